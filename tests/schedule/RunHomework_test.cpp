@@ -239,12 +239,14 @@ TEST_F(RunHomeworkTest, PhotoUploadsJoinTheFormAndAreKeptLocally) {
     EXPECT_FALSE(QFile::exists(localCopyOf(first.filePath)));
     EXPECT_TRUE(requestsTo(kHomeworkDeleteFile).isEmpty());
 
+    // The photo left is read before 完成: the publish's answer closes the form and deletes it.
+    const QX_RunHomeworkFileEntity kept = screen->homeworkView()->homeworkFileArr().value(0);
     server_.on(kModule, kHomeworkPublish, QJsonObject{{"status", 1}});
     ASSERT_TRUE(ui::tap(t("完成")));
     ASSERT_TRUE(ui::waitFor([&] { return requestsTo(kHomeworkPublish).size() == 1; }, 5000, "publish"));
-    const QX_RunHomeworkFileEntity kept = screen->homeworkView()->homeworkFileArr().value(0);
     EXPECT_EQ(requestsTo(kHomeworkPublish).at(0).formValue("filePath"), kept.filePath);
     EXPECT_EQ(requestsTo(kHomeworkPublish).at(0).formValue("fileName"), kept.fileName);
+    EXPECT_TRUE(ui::waitFor([&] { return ui::topViewController() == detail_; }, 5000, "popped"));
 }
 
 // View mode from a tapped homework row: the files of that homework, read-only inputs without a

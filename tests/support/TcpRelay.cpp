@@ -2,8 +2,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -106,9 +108,30 @@ void TcpRelay::accept() {
         }
         return;
     }
+    // Each piece goes out as it is carried, as the ends themselves write theirs: a small write the
+    // kernel held back for an earlier one's acknowledgement would come later than the relay chose,
+    // and would be lost for good if the link then ended with a reset (see closeLink).
+    const int on = 1;
+    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::setsockopt(target, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     ++connections_;
     const std::lock_guard guard(lock_);
     links_.push_back({client, target});
+}
+
+void TcpRelay::closeLink(const Link &link) {
+    // What either side sent that nobody is left to take is read and dropped first: closing a
+    // socket with bytes unread resets the connection, and the kernel then throws away what it
+    // has not sent yet of the relay's last pieces (a signing-out client's final stanzas and the
+    // end of its stream), so the server would see a dropped connection instead of a close.
+    for (const int fd : {link.client, link.target}) {
+        char buffer[16384];
+        int unread = 0;
+        while (::ioctl(fd, FIONREAD, &unread) == 0 && unread > 0 &&
+               ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+        }
+        ::close(fd);
+    }
 }
 
 bool TcpRelay::sendAll(int to, const char *data, size_t size) {
@@ -180,10 +203,16 @@ void TcpRelay::run() {
         const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
         for (const Link &link : links) {
             auto found = held_.find(link.client);
-            if (found != held_.end() && (!release(link.target, found->second[0], false) ||
-                                         !release(link.client, found->second[1], false))) {
-                ::shutdown(link.client, SHUT_RDWR);
-                ::shutdown(link.target, SHUT_RDWR);
+            if (found == held_.end()) {
+                continue;
+            }
+            // A side that can no longer be written to has gone: what was held for it is lost, as
+            // on the network, while what it sent before it went is still read and carried; reading
+            // its end then ends the link.
+            for (int toward : {0, 1}) {
+                if (!release(toward == 0 ? link.target : link.client, found->second[toward], false)) {
+                    found->second[toward].clear();
+                }
             }
         }
         if (ready <= 0) {
@@ -210,8 +239,7 @@ void TcpRelay::run() {
                 const std::lock_guard guard(lock_);
                 for (auto it = links_.begin(); it != links_.end(); ++it) {
                     if (it->client == links[i].client) {
-                        ::close(it->client);
-                        ::close(it->target);
+                        closeLink(*it);
                         links_.erase(it);
                         break;
                     }

@@ -59,6 +59,7 @@ private:
     // Carries what is waiting on `from` to `to` (or holds it in `held`, with a delay); false when
     // the link is over.
     bool carry(int from, int to, HeldQueue &held);
+    static void closeLink(const Link &link);
     // Sends the pieces of `held` that are due (all when `all`); false when `to` failed.
     static bool release(int to, HeldQueue &held, bool all);
     static bool sendAll(int to, const char *data, size_t size);

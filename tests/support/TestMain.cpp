@@ -1,5 +1,6 @@
 #include "Sandbox.h"
 #include "app/AppWiring.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/FontFallback.h"
 #include "platform/ui/PhoneStyle.h"
 #include "uikit/TextMeasure.h"
@@ -25,5 +26,10 @@ int main(int argc, char **argv) {
     Sandbox::install();
     // The session and the messaging core reach the screens above them as in the app.
     AppWiring::install();
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // The network manager goes while the application still exists: torn down with it under a
+    // request still on its way (one the last test's screens made and nobody waited for, which a
+    // loaded machine has not finished yet), Qt's network thread leaves that request's parts behind.
+    delete HttpClient::sharedManager();
+    return status;
 }

@@ -142,9 +142,14 @@ public:
         connection_.onConnected = nullptr;
         connection_.onDropped = nullptr;
         if (!answered || !*connected) return false;
-        // Available, so that what is sent to the account's bare address reaches this stream.
+        // Available, so that what is sent to the account's bare address reaches this stream. The
+        // server answers a request sent after the presence once it has taken the presence in; a
+        // message sent to the account before then goes only to its other devices, or offline.
         send(presence);
-        return true;
+        const QString taken = QStringLiteral("presence-taken");
+        send(QStringLiteral("<iq type='get' id='%1' to='%2'><ping xmlns='urn:xmpp:ping'/></iq>").arg(taken, settings.domain));
+        return ui::waitFor([&] { return !received(QStringLiteral("iq"), QStringLiteral("id"), taken).isEmpty(); }, 10000,
+                           "the server to take the bare client's presence");
     }
     void send(const QString &xml) { connection_.sendRaw(xml.toUtf8()); }
     // Stanzas got so far with that name whose attribute `attr` is `value`.
