@@ -130,6 +130,7 @@ std::unique_ptr<QTextDocument> paragraphDocument(const ParagraphText &text, qsiz
 
 QTextLayout *laidOutBlock(QTextDocument *document, bool wrap, bool rightToLeft, double width) {
     QTextLayout *layout = document->firstBlock().layout();
+    const QString text = document->firstBlock().text();
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
@@ -140,7 +141,11 @@ QTextLayout *laidOutBlock(QTextDocument *document, bool wrap, bool rightToLeft, 
     layout->setCacheEnabled(true);
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(wrap ? std::max(1.0, width) : 1e6);
+        if (wrap) {
+            PhoneStyle::wrapLine(line, text, std::max(1.0, width));
+        } else {
+            line.setLineWidth(1e6);
+        }
     }
     layout->endLayout();
     return layout;

@@ -16,9 +16,9 @@ class QTextLayout;
 // a bubble, its row height and its drawing share one layout of the text however long it is.
 //
 // The text is laid out whole by Qt's text layout, each token standing in it as one picture of
-// `pictureSide` points square: lines break only where the text's script lets them (between words,
-// between Chinese characters, inside a word too long for a line, never inside a character of
-// joined letters and marks), each run of text is shaped whole, and a text whose first strong
+// `pictureSide` points square: lines break only where the text's script lets them, as every
+// label's lines do (between words, between Chinese characters, between Myanmar syllables, inside a
+// word too long for a line, never inside a character of joined letters and marks), each run of text is shaped whole, and a text whose first strong
 // letter reads right to left is a right-to-left paragraph, its lines flush with the right edge of
 // its lines' box (a wrapped paragraph of one line is its own box, as its bubble shrinks to it). A line's spaces stay at its end, so no continuation line starts with one. A
 // picture stands centred on its line; a line of pictures alone is as tall as a line of the font.

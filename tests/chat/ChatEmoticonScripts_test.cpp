@@ -7,13 +7,16 @@
 #include "TextFit.h"
 #include "tests/chat/EmoticonReading.h"
 #include "chat/EmoticonParagraphView.h"
+#include "chat/ImagerViewHelper.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_EMChatMessageTabCellView.h"
 #include "chat/QX_EMChatMessageTableViewCell.h"
 #include "chat/QX_EMChatMessageView.h"
 #include "chat/QX_EMChatTextTypeView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PhoneStyle.h"
 #include "platform/ui/TableView.h"
+#include "uikit/TextMeasure.h"
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
@@ -30,6 +33,29 @@ using emoticonreading::shownLines;
 using emoticonreading::withoutSpaces;
 
 const QString kToken = QStringLiteral("[(cool)]");
+
+// Whether a line that begins at `at` in `text` cuts a Myanmar syllable: it begins with a consonant
+// that an asat (U+103A, after a dot below, U+1037, where there is one) kills or a virama (U+1039)
+// stacks under, which belong to the syllable before, or with a letter stacked after a virama.
+bool startsInsideAMyanmarSyllable(const QString &text, qsizetype at) {
+    const auto myanmar = [](QChar c) { return c.unicode() >= 0x1000 && c.unicode() <= 0x109F; };
+    if (at <= 0 || at >= text.size() || !myanmar(text.at(at)) || !myanmar(text.at(at - 1))) {
+        return false;
+    }
+    qsizetype next = at + 1;
+    while (next < text.size() && text.at(next) == QChar(0x1037)) {
+        ++next;
+    }
+    const bool closesTheOneBefore =
+        next < text.size() && (text.at(next) == QChar(0x103A) || text.at(next) == QChar(0x1039));
+    return text.at(at - 1) == QChar(0x1039) || (text.at(at).isLetter() && closesTheOneBefore);
+}
+
+// A Myanmar announcement whose lines Qt would break inside a syllable at a bubble's width on each
+// of the three phones.
+const QString kMyanmar = QStringLiteral(
+    "စာကြည့်တိုက်တွင် စနေနေ့ ညနေပိုင်းတွင် စာဖတ်အသင်း အစည်းအဝေး ကျင်းပပါမည် "
+    "မင်္ဂလာပါ ကမ္ဘာ့စာပေ ဆွေးနွေးပွဲသို့ ကြွရောက်ပါရန် လေးစားစွာ ဖိတ်ကြားအပ်ပါသည်");
 
 struct ScriptCase {
     const char *what;
@@ -58,6 +84,7 @@ protected:
             EXPECT_FALSE(isMark(line.at(0))) << "a line starts with a mark of the letter before it: "
                                              << line.toStdString();
             EXPECT_NE(line.back(), QChar(0x094D)) << "a conjunct split after its virama: " << line.toStdString();
+            EXPECT_NE(line.back(), QChar(0x1039)) << "a stack split after its virama: " << line.toStdString();
             // The line is the text's next words, and it ends where a line may end (the text's
             // script says where: between words, around the picture, between Chinese characters).
             while (at < text.size() && text.at(at).isSpace()) {
@@ -88,6 +115,9 @@ protected:
                 EXPECT_TRUE(atPicture || breaks.isAtBoundary())
                     << "line breaks inside a word: \"" << text.mid(std::max<qsizetype>(0, end - 6), 6).toStdString()
                     << "|" << text.mid(end, 6).toStdString() << "\"";
+                EXPECT_FALSE(startsInsideAMyanmarSyllable(text, next))
+                    << "line breaks inside a syllable: \"" << text.mid(std::max<qsizetype>(0, next - 6), 6).toStdString()
+                    << "|" << text.mid(next, 6).toStdString() << "\"";
             }
             read += line;
             at = end;
@@ -122,6 +152,7 @@ TEST_F(ChatEmoticonScripts, LinesBreakBetweenWordsAndReadInOrderAroundThePicture
         {"Chinese",
          QStringLiteral("明天下午三点在图书馆三楼报告厅开会[(cool)]，请大家提前十分钟到场，带上笔记本和上周的讲义。"),
          false},
+        {"Myanmar", kMyanmar.left(43) + kToken + kMyanmar.mid(43), false},
     };
     for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
         ui::setPhoneSize(phone);
@@ -185,6 +216,56 @@ TEST_F(ChatEmoticonScripts, LinesBreakBetweenWordsAndReadInOrderAroundThePicture
         table->scrollToRow({0, int(first)}, TableView::ScrollPosition::Top, false);
         ui::processEvents();
         ui::screenshot(QStringLiteral("ChatEmoticonScripts_%1").arg(phone.width()));
+    }
+}
+
+// A token changes nothing of where a script lets a line break: a bubble's lines of a text with an
+// emoticon at its end break where a label's lines of the same text without it break, at the
+// bubble's width on each phone (Myanmar only between syllables, Devanagari and Arabic between
+// words, a long word where the line ends), the last line with the picture after it.
+TEST_F(ChatEmoticonScripts, ATokenLeavesTheLineBreaksOfTheTextBesideIt) {
+    const ScriptCase cases[] = {
+        {"Myanmar", kMyanmar, false},
+        {"Chinese", QStringLiteral("明天下午三点在图书馆三楼报告厅开会，请大家提前十分钟到场，带上笔记本和上周的讲义，不见不散。"), false},
+        {"English", QStringLiteral("Please bring the extraordinarily comprehensive documentation to tomorrow's "
+                                   "internationalization workshop in the library"), false},
+        {"long word", QStringLiteral("see Pneumonoultramicroscopicsilicovolcanoconiosisandsupercalifragilistic now"), false},
+        {"Devanagari", QStringLiteral("पुस्तकालय में शनिवार दोपहर को पढ़ने वाले समूह की बैठक होगी कृपया अपनी नोटबुक साथ लाएं"), false},
+        {"Arabic", QStringLiteral("مرحبا بكم في مجموعة القراءة الأسبوعية يوم السبت بعد الظهر في المكتبة الرئيسية"), true},
+        {"Hebrew", QStringLiteral("ברוכים הבאים לקבוצת הקריאה השבועית ביום שבת אחר הצהריים בספרייה המרכזית"), true},
+    };
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        ui::setPhoneSize(phone);
+        // A label's box is whole points wide: the bubble's lines at its width less the fraction.
+        EmoticonParagraph::Shape shape = ImagerViewHelper::bubbleShape();
+        shape.lineWidth = std::floor(shape.lineWidth);
+        for (const ScriptCase &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2 wide").arg(QLatin1String(c.what)).arg(phone.width()).toStdString());
+            // Where each line after the first starts in the text.
+            QList<qsizetype> labelBreaks;
+            qsizetype at = 0;
+            for (const QString &line : PhoneStyle::fittedLines(c.text, TextMeasure::systemFont(shape.fontSize),
+                                                               QSize(int(shape.lineWidth), 100000), true)) {
+                if (at > 0) {
+                    labelBreaks.append(at);
+                }
+                at += line.size();
+            }
+            const auto paragraph = EmoticonParagraph::of(c.text + QLatin1Char(' ') + kToken, shape);
+            QList<qsizetype> bubbleBreaks;
+            for (const EmoticonParagraph::Line &line : paragraph->lines()) {
+                if (line.start > 0 && line.start < c.text.size()) {
+                    bubbleBreaks.append(line.start);
+                }
+            }
+            EXPECT_GT(labelBreaks.size(), 1) << "the text wraps";
+            EXPECT_EQ(bubbleBreaks, labelBreaks) << paragraph->lineTexts().join(QStringLiteral(" | ")).toStdString();
+            ASSERT_TRUE(paragraph->lineTexts().last().endsWith(kToken));
+            for (const qsizetype start : labelBreaks) {
+                EXPECT_FALSE(startsInsideAMyanmarSyllable(c.text, start))
+                    << "a line starts inside a syllable: " << c.text.mid(start, 8).toStdString();
+            }
+        }
     }
 }
 
