@@ -4,10 +4,12 @@
 
 #include "tests/im/HubFixture.h"
 
+#include "ScrollGestures.h"
 #include "TextFit.h"
 #include "tests/chat/EmoticonReading.h"
 #include "chat/EmoticonParagraphView.h"
 #include "chat/ImagerViewHelper.h"
+#include "chat/QX_ChatWholeTextController.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_EMChatMessageTabCellView.h"
 #include "chat/QX_EMChatMessageTableViewCell.h"
@@ -15,6 +17,7 @@
 #include "chat/QX_EMChatTextTypeView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhoneStyle.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "uikit/TextMeasure.h"
 
@@ -266,6 +269,92 @@ TEST_F(ChatEmoticonScripts, ATokenLeavesTheLineBreaksOfTheTextBesideIt) {
                     << "a line starts inside a syllable: " << c.text.mid(start, 8).toStdString();
             }
         }
+    }
+}
+
+// A text with emoticons longer than its bubble holds, received in a chat on each phone: the
+// bubble shows its first lines, the pictures where the tokens stand, and ends in "…" on its last
+// line, as tall as a bubble of a text without them may grow; a tap shows the whole text with every
+// picture in "全文", which a finger scrolls to its end. A text its bubble holds takes no tap.
+TEST_F(ChatEmoticonScripts, ATextTooLongForItsBubbleEndsInAnEllipsisAndOpensWhole) {
+    QString text;
+    for (int piece = 0; text.size() < 3000; ++piece) {
+        text += QStringLiteral("第%1段：明天上午的课改到三楼报告厅[微笑]，the quick brown fox jumps. ").arg(piece);
+        text += piece % 7 == 6 ? QStringLiteral("\n") : kToken;
+    }
+    const qsizetype tokens = text.count(kToken);
+    const QString words = withoutSpaces(QString(text).remove(kToken));
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        ui::setPhoneSize(phone);
+        auto *nav = new NavigationController(new ViewController);
+        window_->setRootViewController(nav);
+        auto *chat = new QX_EMChatMessageController(0, QStringLiteral("陈伟"));
+        chat->friendId = QStringLiteral("25");
+        nav->pushViewController(chat, false);
+        ui::processEvents(6);
+        const qsizetype first = chat->chatListView()->datasource().size();
+        service_->deliverTextMessage(kPeer, kMe, text, singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+        service_->deliverTextMessage(kPeer, kMe, QStringLiteral("好的[(smile)]"),
+                                     singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+        settle();
+        ASSERT_EQ(chat->chatListView()->datasource().size(), first + 2);
+        TableView *table = chat->chatListView()->chatTableView();
+        table->scrollToRow({0, int(first)}, TableView::ScrollPosition::Bottom, false);
+        ui::processEvents();
+        auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, int(first)}));
+        ASSERT_NE(cell, nullptr);
+        auto *bubble = qobject_cast<EmoticonParagraphView *>(cell->cellView()->textView()->emoticonView());
+        ASSERT_NE(bubble, nullptr);
+
+        const QStringList lines = ui::drawnLines(bubble);
+        ASSERT_GT(lines.size(), 10);
+        EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+        const QString shown = withoutSpaces(lines.join(QString()).chopped(1));
+        EXPECT_TRUE(words.startsWith(shown)) << "the text's first words, in order";
+        EXPECT_GT(shown.size(), 300);
+        EXPECT_LT(shown.size(), words.size() / 2);
+        const EmoticonParagraph::Line &last = bubble->paragraph().lines().last();
+        EXPECT_EQ(bubble->pictureRects().size(), text.left(last.start + last.length).count(kToken))
+            << "a picture for each token shown";
+        EXPECT_LE(cell->cellView()->height(), 1040) << "as tall as a bubble may grow";
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        QRectF drawn = ui::drawnInk(bubble);
+        for (const auto &[token, rect] : bubble->pictureRects()) {
+            drawn |= rect;
+        }
+        EXPECT_LE(bubble->mapTo(cell->cellView(), drawn.bottomRight()).y(), cell->cellView()->height() + 0.5);
+        ui::screenshot(QStringLiteral("ChatEmoticonScripts_long_bubble_%1").arg(phone.width()));
+
+        ASSERT_TRUE(ui::tap(bubble, QPoint(20, bubble->height() - 30)));
+        ui::processEvents();
+        auto *whole = qobject_cast<QX_ChatWholeTextController *>(nav->topViewController());
+        ASSERT_NE(whole, nullptr);
+        EXPECT_TRUE(ui::visibleTexts().contains(QStringLiteral("全文")));
+        ASSERT_NE(whole->emoticonView(), nullptr);
+        EXPECT_EQ(withoutSpaces(ui::drawnLines(whole->emoticonView()).join(QString())), words) << "every word, no \"…\"";
+        EXPECT_EQ(whole->emoticonView()->pictureRects().size(), tokens);
+        ScrollView *scroll = whole->scrollView();
+        ui::scrollInStrokes(scroll, scroll->maximumContentOffset());
+        EXPECT_EQ(scroll->contentOffset(), scroll->maximumContentOffset());
+        EXPECT_GT(scroll->contentOffset().y(), 1000);
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        ui::screenshot(QStringLiteral("ChatEmoticonScripts_whole_end_%1").arg(phone.width()));
+        nav->popViewController(false);
+        ui::processEvents();
+        ASSERT_EQ(nav->topViewController(), chat);
+
+        // The short one shows whole: a tap opens nothing.
+        table->scrollToRow({0, int(first) + 1}, TableView::ScrollPosition::Bottom, false);
+        ui::processEvents();
+        auto *shortCell = qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, int(first) + 1}));
+        ASSERT_NE(shortCell, nullptr);
+        QWidget *shortText = shortCell->cellView()->textView()->emoticonView();
+        ASSERT_NE(shortText, nullptr);
+        EXPECT_EQ(ui::drawnLines(shortText), QStringList{QStringLiteral("好的")});
+        ASSERT_TRUE(ui::tap(shortText, QPoint(10, shortText->height() / 2)));
+        ui::processEvents();
+        EXPECT_EQ(nav->topViewController(), chat);
     }
 }
 
