@@ -6,6 +6,7 @@
 
 #include "ScrollGestures.h"
 #include "TextFit.h"
+#include "tests/chat/ChatOnAPhone.h"
 #include "tests/chat/EmoticonReading.h"
 #include "chat/EmoticonParagraphView.h"
 #include "chat/ImagerViewHelper.h"
@@ -71,6 +72,11 @@ protected:
     void TearDown() override {
         ui::setPhoneSize(QSize(375, 667));
         HubFixture::TearDown();
+    }
+
+    QX_EMChatMessageController *openChat(QSize phone) { return openChatOnAPhone(*window_, phone); }
+    void deliver(const QString &text) {
+        service_->deliverTextMessage(kPeer, kMe, text, singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
     }
 
     // Checks what the bubble of `text` shows: `lines` are its lines as read.
@@ -158,16 +164,10 @@ TEST_F(ChatEmoticonScripts, LinesBreakBetweenWordsAndReadInOrderAroundThePicture
         {"Myanmar", kMyanmar.left(43) + kToken + kMyanmar.mid(43), false},
     };
     for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
-        ui::setPhoneSize(phone);
-        auto *nav = new NavigationController(new ViewController);
-        window_->setRootViewController(nav);
-        auto *chat = new QX_EMChatMessageController(0, QStringLiteral("陈伟"));
-        chat->friendId = QStringLiteral("25");
-        nav->pushViewController(chat, false);
-        ui::processEvents(6);
+        QX_EMChatMessageController *chat = openChat(phone);
         const qsizetype first = chat->chatListView()->datasource().size();
         for (const ScriptCase &c : cases) {
-            service_->deliverTextMessage(kPeer, kMe, c.text, singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+            deliver(c.text);
         }
         settle();
         ASSERT_EQ(chat->chatListView()->datasource().size(), first + qsizetype(std::size(cases)));
@@ -286,17 +286,11 @@ TEST_F(ChatEmoticonScripts, ATextTooLongForItsBubbleEndsInAnEllipsisAndOpensWhol
     const QString words = withoutSpaces(QString(text).remove(kToken));
     for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
         SCOPED_TRACE(phone.width());
-        ui::setPhoneSize(phone);
-        auto *nav = new NavigationController(new ViewController);
-        window_->setRootViewController(nav);
-        auto *chat = new QX_EMChatMessageController(0, QStringLiteral("陈伟"));
-        chat->friendId = QStringLiteral("25");
-        nav->pushViewController(chat, false);
-        ui::processEvents(6);
+        QX_EMChatMessageController *chat = openChat(phone);
+        NavigationController *nav = chat->navigationController();
         const qsizetype first = chat->chatListView()->datasource().size();
-        service_->deliverTextMessage(kPeer, kMe, text, singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
-        service_->deliverTextMessage(kPeer, kMe, QStringLiteral("好的[(smile)]"),
-                                     singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+        deliver(text);
+        deliver(QStringLiteral("好的[(smile)]"));
         settle();
         ASSERT_EQ(chat->chatListView()->datasource().size(), first + 2);
         TableView *table = chat->chatListView()->chatTableView();
