@@ -10,6 +10,7 @@
 // program starts as the app does (its font, the font database loaded); cells are set up as in a
 // chat's list: after the list prepared the rows' first uses and the table asked every row's height.
 #include "chat/ChatCellPreparation.h"
+#include "chat/QX_ChatWholeTextController.h"
 #include "chat/QX_EMChatLocalImage.h"
 #include "chat/QX_EMChatMessageHeightCell.h"
 #include "chat/QX_EMChatMessageTableViewCell.h"
@@ -19,8 +20,12 @@
 #include "im/QX_MessageFormat.h"
 #include "platform/foundation/Container.h"
 #include "platform/ui/Application.h"
+#include "platform/im/xmpp/XmppStream.h"
 #include "platform/ui/FontFallback.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
 #include "uikit/TextMeasure.h"
 
 #include "LongChatTexts.h"
@@ -40,6 +45,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <numeric>
 #include <memory>
 #include <vector>
@@ -409,12 +415,26 @@ BENCHMARK(BM_ScrollPass1000Warm)->Unit(benchmark::kMillisecond)->Iterations(benc
 
 // A chat of one very long text and a short message after it: the chat's table is built, laid out
 // and painted with them. Every opening takes a text of its own (`textOf` is given the opening's
-// number), so nothing measured before helps.
+// number), so nothing measured before helps; a `textOf` that gives the same text each time
+// measures the later openings, after one that is not counted.
 template <typename TextOf>
 void openChatWithLongText(benchmark::State &state, TextOf textOf) {
     ChatBenchWorld world;
     int opening = 0;
     qsizetype characters = 0;
+    const QString first = textOf(0);
+    if (first == textOf(1)) {
+        auto text = EMMessage::create(kChatBenchPeer, kChatBenchPeer, kChatBenchSelf, EMTextMessageBody{first});
+        QWidget host;
+        host.resize(375, 667);
+        host.show();
+        auto *list = new QX_EMChatMessageView(QRectF(0, 64, 375, 603), 0, {text}, &host);
+        list->show();
+        chatBenchFlush();
+        host.repaint();
+        delete list;
+        chatBenchFlush();
+    }
     for (auto _ : state) {
         state.PauseTiming();
         QList<EMMessagePtr> messages;
@@ -454,6 +474,108 @@ void BM_OpenLongEmoticonText(benchmark::State &state) {
     });
 }
 BENCHMARK(BM_OpenLongEmoticonText)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(benchIterations(3));
+
+// The longest text the app takes from a peer: the stream hands on a text one character shorter
+// than its limit (a text as long as that may have been cut there, and is dropped).
+constexpr qsizetype kReceiveLimit = XmppStream::kMaxText - 1;
+
+// A text with an emoticon after every 50 characters, and the same text without them (the
+// tokens' places written as plain characters), of 100,000 characters and at the receive limit (the
+// arguments `limit`, `tokens`): a text new to the app at each opening (first) or the same one again
+// (`later`).
+std::function<QString(int)> emoticonBenchText(const benchmark::State &state) {
+    const qsizetype length = state.range(0) == 0 ? 100000 : kReceiveLimit;
+    const bool tokens = state.range(1) == 1;
+    const bool later = state.range(2) == 1;
+    return [length, tokens, later](int opening) {
+        return (later ? QString() : QString::number(opening)) + LongChatTexts::withEmoticons(length, tokens);
+    };
+}
+
+void emoticonBenchArgs(benchmark::internal::Benchmark *benchmark) {
+    benchmark->ArgNames({"limit", "tokens", "later"})
+        ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(benchIterations(3));
+}
+
+// The chat opened with such a text: its bubble shows what it holds and ends in "…".
+void BM_OpenEmoticonText(benchmark::State &state) {
+    openChatWithLongText(state, emoticonBenchText(state));
+}
+BENCHMARK(BM_OpenEmoticonText)->Apply(emoticonBenchArgs);
+
+// The same texts whole in "全文": the page pushed and painted (counter `open_ms`), then scrolled to
+// its end in 200 frames, each painted (`frame_ms`, the mean, and `worst_frame_ms`); each also in
+// this thread's processor time (`…_cpu_ms`).
+void BM_WholeEmoticonText(benchmark::State &state) {
+    const std::function<QString(int)> textOf = emoticonBenchText(state);
+    ChatBenchWorld world;
+    constexpr int kFrames = 200;
+    const auto openWhole = [](Window &window, NavigationController *nav, const QString &text) {
+        auto *page = new QX_ChatWholeTextController(text);
+        nav->pushViewController(page, false);
+        chatBenchFlush();
+        window.repaint();
+        chatBenchFlush();
+        return page;
+    };
+    Window window(QSize(375, 667));
+    auto *nav = new NavigationController(new ViewController);
+    window.setRootViewController(nav);
+    window.makeKeyAndVisible();
+    // The window is exposed: it paints.
+    QCoreApplication::processEvents();
+    chatBenchFlush();
+    if (textOf(0) == textOf(1)) {
+        openWhole(window, nav, textOf(0));
+        nav->popViewController(false);
+        chatBenchFlush();
+    }
+    std::vector<double> opens;
+    std::vector<double> openCpu;
+    std::vector<double> frames;
+    std::vector<double> frameCpu;
+    int opening = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString text = textOf(++opening);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = chatBenchThreadCpuMs();
+        QX_ChatWholeTextController *page = openWhole(window, nav, text);
+        opens.push_back(double(timer.nsecsElapsed()) / 1e6);
+        openCpu.push_back(chatBenchThreadCpuMs() - cpuStart);
+        ScrollView *scroll = page->scrollView();
+        const int bottom = scroll->maximumContentOffset().y();
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            QElapsedTimer each;
+            each.start();
+            const double frameStart = chatBenchThreadCpuMs();
+            scroll->setContentOffset(QPoint(0, int(qint64(bottom) * frame / kFrames)));
+            chatBenchFlush();
+            window.repaint();
+            frames.push_back(double(each.nsecsElapsed()) / 1e6);
+            frameCpu.push_back(chatBenchThreadCpuMs() - frameStart);
+        }
+        state.PauseTiming();
+        nav->popViewController(false);
+        chatBenchFlush();
+        state.ResumeTiming();
+    }
+    const auto mean = [](const std::vector<double> &each) {
+        return each.empty() ? 0 : std::accumulate(each.begin(), each.end(), 0.0) / double(each.size());
+    };
+    state.counters["open_ms"] = mean(opens);
+    state.counters["open_cpu_ms"] = mean(openCpu);
+    state.counters["frame_ms"] = mean(frames);
+    state.counters["frame_cpu_ms"] = mean(frameCpu);
+    state.counters["worst_frame_ms"] = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+    state.counters["worst_frame_cpu_ms"] = frameCpu.empty() ? 0 : *std::max_element(frameCpu.begin(), frameCpu.end());
+    state.counters["characters"] = double(textOf(0).size());
+}
+BENCHMARK(BM_WholeEmoticonText)->Apply(emoticonBenchArgs);
 
 // A pasted document of 100,000 characters, without a link (0) and with one (1).
 void BM_OpenLongText(benchmark::State &state) {

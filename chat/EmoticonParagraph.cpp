@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -26,47 +27,70 @@ namespace {
 constexpr int kParagraphPictureObject = QTextFormat::UserObject + 31;
 constexpr int kParagraphPictureToken = QTextFormat::UserProperty + 31;
 
+// What ends a shortened paragraph of one line, and a shortened wrapped one (as a label's last line).
 const QString kParagraphEllipsis = QStringLiteral("...");
+const QString kWrappedEllipsis = QString(QChar(0x2026));
 
-// The text as it is laid out: every token one placeholder, every kind of line break the layout's
-// own line separator (a text is one paragraph of lines), and the two characters a document takes
-// for frame marks shown as the replacement character. `sourceAt` maps each position back to the
-// text (one past its end at the end).
+// The start of a text as it is laid out: every token one placeholder, every kind of line break the
+// layout's own line separator (a text is one paragraph of lines), and the two characters a
+// document takes for frame marks shown as the replacement character. `sourceAt` maps each position
+// back to the text (one past its end at the end).
 struct ParagraphText {
     QString text;
     QList<qsizetype> sourceAt;
     QList<std::pair<qsizetype, QString>> tokens;  // position in `text`, token
+    bool whole = true;         // it holds all of the text
+    bool atLineBreak = false;  // it stopped at a line break
 };
 
-ParagraphText paragraphTextOf(const QString &source) {
+bool isParagraphLineBreak(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// The text as it is laid out, up to `limit` characters of the layout's (a token is one) and, with
+// `firstLine`, up to its first line break; what lies beyond is not read.
+ParagraphText paragraphTextOf(const QString &source, qsizetype limit = std::numeric_limits<qsizetype>::max(),
+                              bool firstLine = false) {
     ParagraphText out;
-    out.text.reserve(source.size());
-    out.sourceAt.reserve(source.size() + 1);
-    qsizetype offset = 0;
-    for (const QString &part : NSString_ImagerHelper::compentSting(source)) {
-        if (NSString_ImagerHelper::isToken(part)) {
-            out.tokens.append({out.text.size(), part});
-            out.sourceAt.append(offset);
+    const qsizetype reserved = std::min(source.size(), limit);
+    out.text.reserve(reserved);
+    out.sourceAt.reserve(reserved + 1);
+    qsizetype end = 0;  // where in the source the laid-out text ends
+    NSString_ImagerHelper::forEachPart(source, [&](qsizetype start, qsizetype length, bool token) {
+        if (token) {
+            if (out.text.size() >= limit) {
+                out.whole = false;
+                return false;
+            }
+            out.tokens.append({out.text.size(), source.mid(start, length)});
+            out.sourceAt.append(start);
             out.text.append(QChar::ObjectReplacementCharacter);
-            offset += part.size();
-            continue;
+            end = start + length;
+            return true;
         }
-        for (qsizetype i = 0; i < part.size(); ++i) {
-            QChar c = part.at(i);
-            out.sourceAt.append(offset + i);
-            if (c == u'\r' && i + 1 < part.size() && part.at(i + 1) == u'\n') {
+        for (qsizetype i = start; i < start + length; ++i) {
+            QChar c = source.at(i);
+            if (out.text.size() >= limit || (firstLine && isParagraphLineBreak(c))) {
+                out.whole = false;
+                out.atLineBreak = isParagraphLineBreak(c);
+                end = i;
+                return false;
+            }
+            out.sourceAt.append(i);
+            if (c == u'\r' && i + 1 < start + length && source.at(i + 1) == u'\n') {
                 ++i;
             }
-            if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator) {
+            if (isParagraphLineBreak(c)) {
                 c = QChar::LineSeparator;
             } else if (c == QChar(0xFDD0) || c == QChar(0xFDD1)) {
                 c = QChar::ReplacementCharacter;
             }
             out.text.append(c);
         }
-        offset += part.size();
-    }
-    out.sourceAt.append(source.size());
+        end = start + length;
+        return true;
+    });
+    out.sourceAt.append(end);
     return out;
 }
 
@@ -111,6 +135,9 @@ std::unique_ptr<QTextDocument> paragraphDocument(const ParagraphText &text, qsiz
     const double ascent = metrics.ascent() - (metrics.ascent() + metrics.descent() - side) / 2;
     document->setDocumentLayout(new ParagraphDocumentLayout(document.get(), side, ascent));
     QTextCursor cursor(document.get());
+    // One edit: an insert outside one lays the block out again up to the cursor, so that a text's
+    // tokens made its building cost the square of its length.
+    cursor.beginEditBlock();
     const QTextCharFormat plain;
     qsizetype at = 0;
     for (const auto &[position, token] : text.tokens) {
@@ -125,11 +152,15 @@ std::unique_ptr<QTextDocument> paragraphDocument(const ParagraphText &text, qsiz
         at = position + 1;
     }
     cursor.insertText(text.text.mid(at, length - at) + tail, plain);
+    cursor.endEditBlock();
     return document;
 }
 
-QTextLayout *laidOutBlock(QTextDocument *document, bool wrap, bool rightToLeft, double width) {
+// The document's block laid out: wrapped at `width` as every label's lines are, or one line (each
+// line break starts another). `kept`: the glyphs stay for the lines' drawing.
+QTextLayout *laidOutBlock(QTextDocument *document, bool wrap, bool rightToLeft, double width, bool kept) {
     QTextLayout *layout = document->firstBlock().layout();
+    const QString text = document->firstBlock().text();
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
@@ -137,10 +168,14 @@ QTextLayout *laidOutBlock(QTextDocument *document, bool wrap, bool rightToLeft, 
     option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     layout->setTextOption(option);
     // A paint draws a few lines of a text that may be long: they are not shaped again each time.
-    layout->setCacheEnabled(true);
+    layout->setCacheEnabled(kept);
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(wrap ? std::max(1.0, width) : 1e6);
+        if (wrap) {
+            PhoneStyle::wrapLine(line, text, std::max(1.0, width));
+        } else {
+            line.setLineWidth(1e6);
+        }
     }
     layout->endLayout();
     return layout;
@@ -157,32 +192,125 @@ bool picturesAlone(const QString &text, qsizetype start, qsizetype length) {
     return true;
 }
 
+// Where a laid-out line stands down the paragraph: its ascent and its height (a line of pictures
+// alone keeps the font's line), and its top and bottom, each line on a whole point below the one
+// above and the font's leading, the first lowered by what its glyphs reach above it.
+struct StackedLine {
+    double ascent = 0;
+    double height = 0;
+    double top = 0;
+    double bottom = 0;
+};
+
+QList<StackedLine> stackedLines(const QTextLayout &layout, const QString &laidText, const QFontMetricsF &metrics) {
+    QList<StackedLine> out;
+    const int count = layout.lineCount();
+    out.reserve(count);
+    const double leading = std::max(0.0, metrics.leading());
+    for (int i = 0; i < count; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        double ascent = line.ascent();
+        double descent = line.descent();
+        if (picturesAlone(laidText, line.textStart(), line.textLength())) {
+            ascent = std::max(ascent, metrics.ascent());
+            descent = std::max(descent, metrics.descent());
+        }
+        StackedLine stacked{ascent, std::ceil(ascent + descent - 1e-6)};
+        if (i == 0) {
+            const PhoneStyle::LineBox box = PhoneStyle::lineBoxOf(line);
+            stacked.top = std::max(0.0, std::ceil(line.ascent() + box.inkAbove - ascent - 1e-6));
+        } else {
+            stacked.top = std::ceil(out.last().bottom + leading);
+        }
+        stacked.bottom = stacked.top + stacked.height;
+        out.append(stacked);
+    }
+    return out;
+}
+
+// What the glyphs of the line at `index` reach below its bottom.
+double inkBelow(const QTextLayout &layout, int index, const StackedLine &stacked) {
+    const QTextLine line = layout.lineAt(index);
+    const double descent = stacked.height - stacked.ascent;
+    return std::max(0.0, std::ceil(line.descent() + PhoneStyle::lineBoxOf(line).inkBelow - descent - 1e-6));
+}
+
+// How many of the stacked lines `room` holds, what the last one's glyphs reach below it included;
+// one at least.
+int linesHeld(const QTextLayout &layout, const QList<StackedLine> &lines, double room) {
+    int held = 0;
+    while (held < lines.size() && lines.at(held).bottom <= room) {
+        ++held;
+    }
+    while (held > 1 && lines.at(held - 1).bottom + inkBelow(layout, held - 1, lines.at(held - 1)) > room) {
+        --held;
+    }
+    return std::max(1, std::min(held, int(lines.size())));
+}
+
+// `length` less the spaces (and line breaks) it ends in: what stays before an ellipsis.
+qsizetype keptBeforeEllipsis(const QString &text, qsizetype length) {
+    while (length > 0 && text.at(length - 1).isSpace()) {
+        --length;
+    }
+    return length;
+}
+
+// The places between the characters of `text` from `from` to `to` as the user sees them (both
+// ends included), where a shortened line may end.
+QList<qsizetype> characterCuts(const QString &text, qsizetype from, qsizetype to) {
+    QList<qsizetype> cuts{from};
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text.mid(from, to - from));
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary()) {
+        cuts.append(from + at);
+    }
+    if (cuts.last() != to) {
+        cuts.append(to);
+    }
+    return cuts;
+}
+
+// The last of `cuts` for which `fits` holds, given that it holds for the first and that a later
+// cut never fits where an earlier one does not.
+template <typename Fits>
+qsizetype lastFitting(const QList<qsizetype> &cuts, Fits fits) {
+    qsizetype fitting = 0;
+    qsizetype tooWide = cuts.size();
+    while (tooWide - fitting > 1) {
+        const qsizetype middle = fitting + (tooWide - fitting) / 2;
+        (fits(cuts.at(middle)) ? fitting : tooWide) = middle;
+    }
+    return cuts.at(fitting);
+}
+
 using ParagraphPtr = std::shared_ptr<const EmoticonParagraph>;
 
-// Bounded by the characters held, so a few very long texts do not keep the cache big.
+// What the cache holds, in laid-out characters (a line and a picture count eight). A paragraph
+// of more than an eighth of it (a page of a very long text, whose glyphs would take tens of
+// megabytes) is not kept: it is laid out again when it is shown again, as a label's text is.
 constexpr qsizetype kParagraphCacheCost = 2'000'000;
+constexpr qsizetype kParagraphKeptCost = kParagraphCacheCost / 8;
 
-QCache<QString, ParagraphPtr> &paragraphCache() {
-    static QCache<QString, ParagraphPtr> *cache = [] {
-        auto *made = new QCache<QString, ParagraphPtr>(kParagraphCacheCost);
+// A text is kept by its own characters (shared with the message, not copied) and its shape.
+struct ParagraphKey {
+    QString text;
+    EmoticonParagraph::Shape shape;
+    bool operator==(const ParagraphKey &) const = default;
+};
+
+size_t qHash(const ParagraphKey &key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.shape.fontSize, key.shape.lineWidth, key.shape.lineStart,
+                      key.shape.pictureSide, key.shape.wrap, key.shape.height);
+}
+
+QCache<ParagraphKey, ParagraphPtr> &paragraphCache() {
+    static QCache<ParagraphKey, ParagraphPtr> *cache = [] {
+        auto *made = new QCache<ParagraphKey, ParagraphPtr>(kParagraphCacheCost);
         // A paragraph holds fonts' engines: it goes while the application still stands.
         qAddPostRoutine([] { paragraphCache().clear(); });
         return made;
     }();
     return *cache;
-}
-
-QString paragraphKey(const QString &text, const EmoticonParagraph::Shape &shape) {
-    QString key;
-    key.reserve(text.size() + 64);
-    for (const double value : {shape.fontSize, shape.lineWidth, shape.lineStart, shape.pictureSide}) {
-        key += QString::number(value, 'g', 17);
-        key += QChar(0x1f);
-    }
-    key += shape.wrap ? u'w' : u'n';
-    key += QChar(0x1f);
-    key += text;
-    return key;
 }
 
 // A line that is not wrapped holds at most about this many characters a point of its width: what
@@ -192,105 +320,119 @@ qsizetype paragraphLineBound(double width) { return std::max<qsizetype>(256, qsi
 }  // namespace
 
 ParagraphPtr EmoticonParagraph::of(const QString &text, const Shape &shape) {
-    const QString key = paragraphKey(text, shape);
+    ParagraphKey key{text, shape};
     if (const ParagraphPtr *known = paragraphCache().object(key)) {
         return *known;
     }
     ParagraphPtr made(new EmoticonParagraph(text, shape));
-    const qsizetype cost = 1 + text.size() + made->lines_.size() * 8 + made->pictures_.size() * 8;
-    paragraphCache().insert(key, new ParagraphPtr(made), std::min(cost, kParagraphCacheCost));
+    const qsizetype shown = made->lines_.isEmpty() ? 0 : made->lines_.last().start + made->lines_.last().length;
+    const qsizetype cost = 1 + shown + made->lines_.size() * 8 + made->pictures_.size() * 8;
+    if (cost <= kParagraphKeptCost) {
+        paragraphCache().insert(std::move(key), new ParagraphPtr(made), cost);
+    }
     return made;
 }
 
 EmoticonParagraph::~EmoticonParagraph() = default;
 
 EmoticonParagraph::EmoticonParagraph(const QString &text, const Shape &shape) : text_(text), shape_(shape) {
-    const ParagraphText laid = paragraphTextOf(text);
-    // The paragraph's direction follows its first strong letter; a token is none.
-    rightToLeft_ = laid.text.isRightToLeft();
     const QFont font = TextMeasure::systemFont(shape.fontSize);
     const QFontMetricsF metrics(font);
+    const double slack = 0.01;
 
-    qsizetype shown = laid.text.size();
+    // What of the text is shown: its first `shown` laid-out characters, then `tail`.
+    ParagraphText laid;
+    qsizetype shown = 0;
+    QString tail;
     if (!shape.wrap) {
-        // One line: a text wider than the line ends in "..." after the most of it that fits
-        // with it, cut between characters as the user sees them.
-        const auto widthOf = [&](qsizetype length, const QString &tail) {
-            auto document = paragraphDocument(laid, length, tail, font, shape.pictureSide);
-            return laidOutBlock(document.get(), false, rightToLeft_, 0)->lineAt(0).naturalTextWidth();
-        };
-        const qsizetype bound = std::min(laid.text.size(), paragraphLineBound(shape.lineWidth));
-        const double slack = 0.01;
-        if (widthOf(bound, {}) > shape.lineWidth + slack ||
-            (bound < laid.text.size() && widthOf(laid.text.size(), {}) > shape.lineWidth + slack)) {
-            QList<qsizetype> cuts{0};
-            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, laid.text.left(bound));
-            for (qsizetype at = graphemes.toNextBoundary(); at > 0 && at < bound; at = graphemes.toNextBoundary()) {
-                cuts.append(at);
-            }
-            const auto kept = [&](qsizetype cut) {
-                while (cut > 0 && laid.text.at(cut - 1).isSpace()) {
-                    --cut;
-                }
-                return cut;
+        // One line: a text wider than the line, or that goes on after a line break, ends in "..."
+        // after the most of it that fits with it, cut between characters as the user sees them.
+        for (qsizetype bound = paragraphLineBound(shape.lineWidth);; bound *= 2) {
+            laid = paragraphTextOf(text, bound, true);
+            rightToLeft_ = laid.text.isRightToLeft();
+            const auto widthOf = [&](qsizetype length, const QString &end) {
+                auto document = paragraphDocument(laid, length, end, font, shape.pictureSide);
+                return laidOutBlock(document.get(), false, rightToLeft_, 0, false)->lineAt(0).naturalTextWidth();
             };
-            qsizetype fitting = 0;
-            qsizetype tooWide = cuts.size();
-            while (tooWide - fitting > 1) {
-                const qsizetype middle = fitting + (tooWide - fitting) / 2;
-                const bool fits = widthOf(kept(cuts.at(middle)), kParagraphEllipsis) <= shape.lineWidth + slack;
-                (fits ? fitting : tooWide) = middle;
+            const bool wider = widthOf(laid.text.size(), {}) > shape.lineWidth + slack;
+            if (!wider && laid.whole) {
+                shown = laid.text.size();
+                break;
             }
-            shown = kept(cuts.at(fitting));
+            if (!wider && !laid.atLineBreak) {
+                continue;  // what was read fits, and the line goes on
+            }
+            const auto fits = [&](qsizetype cut) {
+                return cut == 0 ||
+                       widthOf(keptBeforeEllipsis(laid.text, cut), kParagraphEllipsis) <= shape.lineWidth + slack;
+            };
+            shown = keptBeforeEllipsis(laid.text, lastFitting(characterCuts(laid.text, 0, laid.text.size()), fits));
+            tail = kParagraphEllipsis;
             elided_ = true;
+            break;
         }
+    } else if (shape.height > 0) {
+        // The lines the room holds, laid out from a start of the text that holds them and one more
+        // (a line of other scripts may be lower than the font's: four fifths of it are reckoned).
+        const double lowest = std::max(1.0, metrics.height() * 0.8);
+        for (qsizetype limit = PhoneStyle::wrappingPrefix(shape.height / lowest + 1, shape.lineWidth);; limit *= 2) {
+            laid = paragraphTextOf(text, limit);
+            rightToLeft_ = laid.text.isRightToLeft();
+            auto document = paragraphDocument(laid, laid.text.size(), {}, font, shape.pictureSide);
+            const QTextLayout *layout = laidOutBlock(document.get(), true, rightToLeft_, shape.lineWidth, false);
+            const QList<StackedLine> lines = stackedLines(*layout, laid.text, metrics);
+            const int held = linesHeld(*layout, lines, shape.height);
+            // The lines of a start of the text are the whole text's while a line follows them.
+            if (!laid.whole && held == layout->lineCount()) {
+                continue;
+            }
+            shown = laid.text.size();
+            if (held == layout->lineCount()) {
+                break;
+            }
+            // The last line held ends in "…" after the most of it that fits with it on that line;
+            // where the "…" makes the lines taller than the room, the line before ends in it.
+            elided_ = true;
+            tail = kWrappedEllipsis;
+            for (int last = held - 1;; --last) {
+                const QTextLine line = layout->lineAt(last);
+                const auto linesWith = [&](qsizetype length) {
+                    auto shortened = paragraphDocument(laid, length, tail, font, shape.pictureSide);
+                    return laidOutBlock(shortened.get(), true, rightToLeft_, shape.lineWidth, false)->lineCount();
+                };
+                const QList<qsizetype> cuts =
+                    characterCuts(laid.text, line.textStart(), line.textStart() + line.textLength());
+                const auto fits = [&](qsizetype cut) {
+                    return cut == cuts.first() || linesWith(keptBeforeEllipsis(laid.text, cut)) <= last + 1;
+                };
+                shown = keptBeforeEllipsis(laid.text, lastFitting(cuts, fits));
+                auto shortened = paragraphDocument(laid, shown, tail, font, shape.pictureSide);
+                const QTextLayout *shortenedLayout =
+                    laidOutBlock(shortened.get(), true, rightToLeft_, shape.lineWidth, false);
+                const QString shortenedText = shortened->firstBlock().text();
+                if (last == 0 || linesHeld(*shortenedLayout, stackedLines(*shortenedLayout, shortenedText, metrics),
+                                           shape.height) >= shortenedLayout->lineCount()) {
+                    break;
+                }
+            }
+            break;
+        }
+    } else {
+        laid = paragraphTextOf(text);
+        rightToLeft_ = laid.text.isRightToLeft();
+        shown = laid.text.size();
     }
 
-    document_ = paragraphDocument(laid, shown, elided_ ? kParagraphEllipsis : QString(), font, shape.pictureSide);
-    layout_ = laidOutBlock(document_.get(), shape.wrap, rightToLeft_, shape.lineWidth);
+    document_ = paragraphDocument(laid, shown, tail, font, shape.pictureSide);
+    layout_ = laidOutBlock(document_.get(), shape.wrap, rightToLeft_, shape.lineWidth, true);
     const QString laidText = document_->firstBlock().text();
     const int count = layout_->lineCount();
-    const double leading = std::max(0.0, metrics.leading());
-
-    // Each line's ascent and height: a line of pictures alone keeps the font's line.
-    struct Metrics {
-        double ascent;
-        double height;
-    };
-    QList<Metrics> lineMetrics;
-    lineMetrics.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const QTextLine line = layout_->lineAt(i);
-        double ascent = line.ascent();
-        double descent = line.descent();
-        if (picturesAlone(laidText, line.textStart(), line.textLength())) {
-            ascent = std::max(ascent, metrics.ascent());
-            descent = std::max(descent, metrics.descent());
-        }
-        lineMetrics.append({ascent, std::ceil(ascent + descent - 1e-6)});
-    }
-    // What the first line's glyphs reach above it and the last line's below it.
-    double above = 0;
-    double below = 0;
-    if (count > 0) {
-        const QTextLine first = layout_->lineAt(0);
-        const PhoneStyle::LineBox firstBox = PhoneStyle::lineBoxOf(first);
-        above = std::max(0.0, std::ceil(first.ascent() + firstBox.inkAbove - lineMetrics.first().ascent - 1e-6));
-        const QTextLine last = layout_->lineAt(count - 1);
-        const PhoneStyle::LineBox lastBox = count == 1 ? firstBox : PhoneStyle::lineBoxOf(last);
-        const double lastDescent = lineMetrics.last().height - lineMetrics.last().ascent;
-        below = std::max(0.0, std::ceil(last.descent() + lastBox.inkBelow - lastDescent - 1e-6));
-    }
-
-    double top = above;
+    const QList<StackedLine> stacked = stackedLines(*layout_, laidText, metrics);
     for (int i = 0; i < count; ++i) {
         QTextLine line = layout_->lineAt(i);
         width_ = std::max(width_, line.naturalTextWidth());
-        if (i > 0) {
-            top = std::ceil(lineBottoms_.last() + leading);
-        }
-        line.setPosition(QPointF(0, top + lineMetrics.at(i).ascent - line.ascent()));
-        lineBottoms_.append(top + lineMetrics.at(i).height);
+        line.setPosition(QPointF(0, stacked.at(i).top + stacked.at(i).ascent - line.ascent()));
+        lineBottoms_.append(stacked.at(i).bottom);
     }
     // A right-to-left line stands flush with the right of the lines' box: the line's room, except
     // for a wrapped paragraph of one line, whose box (a bubble) is as wide as the line.
@@ -299,12 +441,12 @@ EmoticonParagraph::EmoticonParagraph(const QString &text, const Shape &shape) : 
         QTextLine line = layout_->lineAt(i);
         const double x = shape.lineStart + (rightToLeft_ ? std::max(0.0, box - line.naturalTextWidth()) : 0.0);
         line.setPosition(QPointF(x, line.position().y()));
-        const double lineTop = i == 0 ? above : std::ceil(lineBottoms_.at(i - 1) + leading);
         const qsizetype start = laid.sourceAt.at(std::min<qsizetype>(line.textStart(), shown));
         const qsizetype end = laid.sourceAt.at(std::min<qsizetype>(line.textStart() + line.textLength(), shown));
-        lines_.append({start, end - start, QRectF(x, lineTop, line.naturalTextWidth(), lineBottoms_.at(i) - lineTop)});
+        const StackedLine &placed = stacked.at(i);
+        lines_.append({start, end - start, QRectF(x, placed.top, line.naturalTextWidth(), placed.bottom - placed.top)});
     }
-    height_ = count > 0 ? lineBottoms_.last() + below : 0;
+    height_ = count > 0 ? stacked.last().bottom + inkBelow(*layout_, count - 1, stacked.last()) : 0;
 
     // Each picture where the layout put its placeholder, centred on the font's line.
     const double pictureAscent = metrics.ascent() - (metrics.ascent() + metrics.descent() - shape.pictureSide) / 2;
@@ -331,7 +473,7 @@ QStringList EmoticonParagraph::lineTexts() const {
         out.append(text_.mid(line.start, line.length));
     }
     if (elided_ && !out.isEmpty()) {
-        out.last() += kParagraphEllipsis;
+        out.last() += shape_.wrap ? kWrappedEllipsis : kParagraphEllipsis;
     }
     return out;
 }

@@ -15,13 +15,20 @@ class QTextLayout;
 // The layout of a chat text with emoticon tokens, worked out once per text and shape and kept, so
 // a bubble, its row height and its drawing share one layout of the text however long it is.
 //
-// The text is laid out whole by Qt's text layout, each token standing in it as one picture of
-// `pictureSide` points square: lines break only where the text's script lets them (between words,
-// between Chinese characters, inside a word too long for a line, never inside a character of
-// joined letters and marks), each run of text is shaped whole, and a text whose first strong
-// letter reads right to left is a right-to-left paragraph, its lines flush with the right edge of
-// its lines' box (a wrapped paragraph of one line is its own box, as its bubble shrinks to it). A line's spaces stay at its end, so no continuation line starts with one. A
-// picture stands centred on its line; a line of pictures alone is as tall as a line of the font.
+// The text is laid out by Qt's text layout, each token standing in it as one picture of
+// `pictureSide` points square: lines break only where the text's script lets them, as every
+// label's lines do (between words, between Chinese characters, between Myanmar syllables, inside a
+// word too long for a line, never inside a character of joined letters and marks), each run of
+// text is shaped whole, and a text whose first strong letter reads right to left is a
+// right-to-left paragraph, its lines flush with the right edge of its lines' box (a wrapped
+// paragraph of one line is its own box, as its bubble shrinks to it). A line's spaces stay at its
+// end, so no continuation line starts with one. A picture stands centred on its line; a line of
+// pictures alone is as tall as a line of the font.
+//
+// Only what is shown is laid out, so a text's length costs no more than a text without tokens
+// does: one line's worth for a paragraph of one line, the lines its room holds for a wrapped
+// paragraph of limited height, the whole text only for a paragraph without a limit (a page that
+// scrolls), which is laid out once and drawn line by line.
 //
 // Lines are stacked as the label painter stacks them: each on a whole point below the one above,
 // the first lowered by what its glyphs reach above it (marks above a Devanagari headline), and
@@ -34,11 +41,14 @@ public:
     struct Shape {
         double fontSize = 16;
         // The room of a line: a wrapped paragraph breaks its lines to it; a paragraph of one line
-        // that is wider ends in "..." within it.
+        // that is wider, or that goes on after a line break, ends in "..." within it.
         double lineWidth = 0;
         double lineStart = 8;
         double pictureSide = 20;
         bool wrap = true;
+        // The room of a wrapped paragraph's lines, down from the top of its first: the lines that
+        // fit are shown, the last ending in "…" where text is left over. 0: every line.
+        double height = 0;
 
         [[nodiscard]] bool operator==(const Shape &) const = default;
     };
@@ -72,9 +82,11 @@ public:
     [[nodiscard]] double width() const { return width_; }
     // From 0 to what the last line's glyphs reach.
     [[nodiscard]] double height() const { return height_; }
-    // Whether a paragraph of one line was shortened to end in "...".
+    // Whether text is left over: the last line ends in "…" (a wrapped paragraph) or "..." (a
+    // paragraph of one line), after the most of the text that fits with it.
     [[nodiscard]] bool elided() const { return elided_; }
-    // What each line shows, in the order the text holds it, a picture written as its token.
+    // What each line shows, in the order the text holds it, a picture written as its token, and
+    // the last followed by its ellipsis where the text was shortened.
     [[nodiscard]] QStringList lineTexts() const;
 
     // Draws the text of the lines that reach between `top` and `bottom` (paragraph coordinates)

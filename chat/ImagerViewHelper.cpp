@@ -51,7 +51,7 @@ QPixmap ImagerViewHelper::emoticonImage(const QString &token) {
 
 QWidget *ImagerViewHelper::oneLine(const EmoticonParagraph::Shape &shape, const QRectF &frame,
                                    const QColor &color) {
-    parts_ = NSString_ImagerHelper::compentSting(string_);
+    laidOut_ = string_;
     auto paragraph = EmoticonParagraph::of(string_, shape);
     // The line stands in the middle of the view's height.
     const QPointF origin(0, (frame.height() - paragraph->height()) / 2);
@@ -75,11 +75,18 @@ EmoticonParagraph::Shape ImagerViewHelper::bubbleShape() {
     // bubble of several lines (0.65 of the screen less 8 wide).
     EmoticonParagraph::Shape shape;
     shape.lineWidth = TextMeasure::screenWidth() * 0.65 - 8 - 2 * shape.lineStart;
+    // As much as a bubble holds of a text without emoticons (the measure's 1,000 points): a longer
+    // text ends there in "…", and a tap shows all of it.
+    shape.height = kBubbleTextHeight;
     return shape;
 }
 
+QStringList ImagerViewHelper::parts() const {
+    return NSString_ImagerHelper::compentSting(laidOut_);
+}
+
 QWidget *ImagerViewHelper::addImageViewsInMoreLines() {
-    parts_ = NSString_ImagerHelper::compentSting(string_);
+    laidOut_ = string_;
     const QRectF frame(0, 0, width() - 16, height() - 16);
     if (!NSString_ImagerHelper::ifCompentStringWithString(string_)) {
         return imagerResultView(frame);

@@ -11,9 +11,9 @@ class QLabel;
 
 // Lays a chat text with emoticon tokens out as pictures and text, in three forms: one grey line
 // ending in "..." when it runs out of room (conversation rows), several wrapped lines with the
-// measured size (chat bubbles), and one white line placed at an x (the new-message banner). Each
-// is one paragraph (an EmoticonParagraphView) laid out whole, so every script is shaped and
-// broken into lines as it is anywhere else. Tokens become the pictures that the bundle's emoticon
+// measured size (chat bubbles, as many lines as a bubble holds), and one white line placed at an
+// x (the new-message banner). Each is one paragraph (an EmoticonParagraphView) laid out as far as
+// it shows, so every script is shaped and broken into lines as it is anywhere else. Tokens become the pictures that the bundle's emoticon
 // table ("emotion_list_imager.plist", token → picture name) names; a token without an entry keeps
 // its place as an empty picture. Every layout call builds a new view for the caller to add.
 class ImagerViewHelper : public QWidget {
@@ -42,11 +42,14 @@ public:
     // The size of the last several-line layout (0 before any).
     [[nodiscard]] double getLabelWidth() const { return labelWidth_; }
     [[nodiscard]] double getLabelHeight() const { return labelHeight_; }
-    // The parts of the last layout (tokens and plain pieces).
-    [[nodiscard]] QStringList parts() const { return parts_; }
+    // The parts of the last layout's text (tokens and plain pieces), split when asked: a layout
+    // reads no more of a long text than it shows.
+    [[nodiscard]] QStringList parts() const;
 
-    // The shape of the wrapped layout in a chat bubble, which the bubble and row sizes measure too.
+    // The shape of the wrapped layout in a chat bubble, which the bubble and row sizes measure too:
+    // at most kBubbleTextHeight points of lines.
     [[nodiscard]] static EmoticonParagraph::Shape bubbleShape();
+    static constexpr double kBubbleTextHeight = 1000;
 
     // The emoticon table of the bundle, read once; empty when the file is missing or damaged.
     [[nodiscard]] static const QHash<QString, QString> &emoticonTable();
@@ -59,7 +62,7 @@ private:
     QString string_;
     bool ifCollectionShow_ = false;
     bool ifDetailCShow_ = false;
-    QStringList parts_;
+    QString laidOut_;
     double labelWidth_ = 0;
     double labelHeight_ = 0;
 };

@@ -29,31 +29,10 @@ bool NSString_ImagerHelper::ifCompentStringWithString(const QString &text) {
 
 QStringList NSString_ImagerHelper::compentSting(const QString &text) {
     QStringList parts;
-    qsizetype plainStart = 0;
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype open = text.indexOf(kOpenMark, from);
-        if (open < 0) {
-            break;
-        }
-        const qsizetype close = text.indexOf(kCloseMark, open + kOpenMark.size());
-        if (close < 0) {
-            break;
-        }
-        // The token starts at the opening mark nearest to the closing one, so a name never holds
-        // an opening mark ("[(a[(b)]" is the text "[(a" and the token "[(b)]").
-        const qsizetype tokenStart = text.lastIndexOf(kOpenMark, close - kOpenMark.size());
-        if (tokenStart > plainStart) {
-            parts.append(text.mid(plainStart, tokenStart - plainStart));
-        }
-        const qsizetype tokenEnd = close + kCloseMark.size();
-        parts.append(text.mid(tokenStart, tokenEnd - tokenStart));
-        plainStart = tokenEnd;
-        from = tokenEnd;
-    }
-    if (plainStart < text.size()) {
-        parts.append(text.mid(plainStart));
-    }
+    forEachPart(text, [&](qsizetype start, qsizetype length, bool) {
+        parts.append(text.mid(start, length));
+        return true;
+    });
     return parts;
 }
 

@@ -29,6 +29,39 @@ public:
     [[nodiscard]] static QStringList compentSting(const QString &text);
     // Whether one part of compentSting() is a token.
     [[nodiscard]] static bool isToken(const QString &part);
+    // The parts of compentSting() as (start, length) in the text, in order, without copying them:
+    // `visit(start, length, token)` is called once per part and stops the walk by returning false,
+    // so a walk over the start of a long text costs what it reads.
+    template <typename Visit>
+    static void forEachPart(const QString &text, Visit &&visit) {
+        qsizetype plainStart = 0;
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype open = text.indexOf(kOpenMark, from);
+            if (open < 0) {
+                break;
+            }
+            const qsizetype close = text.indexOf(kCloseMark, open + kOpenMark.size());
+            if (close < 0) {
+                break;
+            }
+            // The token starts at the opening mark nearest to the closing one, so a name never
+            // holds an opening mark ("[(a[(b)]" is the text "[(a" and the token "[(b)]").
+            const qsizetype tokenStart = text.lastIndexOf(kOpenMark, close - kOpenMark.size());
+            if (tokenStart > plainStart && !visit(plainStart, tokenStart - plainStart, false)) {
+                return;
+            }
+            const qsizetype tokenEnd = close + kCloseMark.size();
+            if (!visit(tokenStart, tokenEnd - tokenStart, true)) {
+                return;
+            }
+            plainStart = tokenEnd;
+            from = tokenEnd;
+        }
+        if (plainStart < text.size()) {
+            visit(plainStart, text.size() - plainStart, false);
+        }
+    }
 
     // The box of the text in the system font of `fontSize`, laid out in (screen width − 100, 1000).
     [[nodiscard]] static QSizeF contentRectWithStringWithFont(const QString &text, double fontSize);

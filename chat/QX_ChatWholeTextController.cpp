@@ -1,5 +1,7 @@
 #include "chat/QX_ChatWholeTextController.h"
 
+#include "chat/EmoticonParagraphView.h"
+#include "chat/NSString_ImagerHelper.h"
 #include "chat/QX_EMChatTextTypeView.h"
 #include "platform/ui/AttributedLabel.h"
 #include "platform/ui/ScrollView.h"
@@ -21,6 +23,12 @@ constexpr double kWholeTextTallest = 16'000'000;
 QX_ChatWholeTextController::QX_ChatWholeTextController(const QString &text, QWidget *parent)
     : QX_BaseViewController(parent), text_(text) {}
 
+ScrollView *QX_ChatWholeTextController::scrollView() const { return scrollView_; }
+
+AttributedLabel *QX_ChatWholeTextController::textLabel() const { return textLabel_; }
+
+EmoticonParagraphView *QX_ChatWholeTextController::emoticonView() const { return emoticonView_; }
+
 void QX_ChatWholeTextController::configureNavigation() {
     titleLab->setText(QStringLiteral("全文"));
 }
@@ -35,8 +43,27 @@ void QX_ChatWholeTextController::layoutSubviews() {
     background.setColor(QPalette::Window, Qt::white);
     scroll->setPalette(background);
 
-    const QFont font = TextMeasure::systemFont(kWholeTextFontSize);
     const double width = area.width() - 2 * kWholeTextMargin;
+    if (NSString_ImagerHelper::ifCompentStringWithString(text_)) {
+        // Its emoticons as pictures, as in its bubble: one paragraph of every line, laid out once
+        // and drawn as far as the page shows it.
+        EmoticonParagraph::Shape shape;
+        shape.fontSize = kWholeTextFontSize;
+        shape.lineStart = 0;
+        shape.lineWidth = width;
+        auto *view = new EmoticonParagraphView(EmoticonParagraph::of(text_, shape), QPointF(), Qt::black,
+                                               scroll->contentView());
+        view->setObjectName(QStringLiteral("wholeText"));
+        view->setGeometry(QX_KitScreen::pixelFrame(
+            QRectF(kWholeTextMargin, kWholeTextMargin, width, view->paragraph().height())));
+        scroll->setContentSize(QSize(area.width(), view->geometry().bottom() + 1 + kWholeTextMargin));
+        view->show();
+        scroll->show();
+        scrollView_ = scroll;
+        emoticonView_ = view;
+        return;
+    }
+    const QFont font = TextMeasure::systemFont(kWholeTextFontSize);
     const QSizeF size = TextMeasure::boundingSize(text_, font, QSizeF(width, kWholeTextTallest),
                                                   TextMeasure::UsesLineFragmentOrigin);
     auto *label = new AttributedLabel(scroll->contentView());

@@ -54,6 +54,7 @@ void QX_EMChatTextTypeView::setEMChatMessageTabCellViewWithMessage(const EMMessa
         emoticonView_ = helper.addImageViewsInMoreLines();
         emoticonView_->setParent(this);
         emoticonView_->show();
+        opensWholeOnTap(text);
         return;
     }
     const QList<NSString_Common::UrlMatch> links = NSString_Common::isUrlText(text);
@@ -118,6 +119,9 @@ void QX_EMChatTextTypeView::setUrlViewText(const QString &text, const QList<NSSt
 }
 
 bool QX_EMChatTextTypeView::showsWholeText(const QString &text) {
+    if (NSString_ImagerHelper::ifCompentStringWithString(text)) {
+        return !EmoticonParagraph::of(text, ImagerViewHelper::bubbleShape())->elided();
+    }
     // What the label draws in the box the measure gives (its lines while they fit 1,000 points),
     // fitted as the painter fits it: lines of other scripts are taller or lower than the font's.
     const QSize box = QX_KitScreen::pixelFrame(QRectF(QPointF(), textViewSize(text))).size();

@@ -17,9 +17,9 @@
 // effect. A tap on a link opens it in the system browser, with "http://" put in front when it has
 // no scheme.
 //
-// Either label shows as much of the text as the bubble's measure holds (1,000 points) and ends in
-// "…" where text is left over; a tap on such a text is passed on to the bubble, whose message
-// cell opens the whole text (QX_ChatWholeTextController). A text shown whole takes no tap.
+// Each of the three shows as much of the text as the bubble's measure holds (1,000 points) and
+// ends in "…" where text is left over; a tap on such a text is passed on to the bubble, whose
+// message cell opens the whole text (QX_ChatWholeTextController). A text shown whole takes no tap.
 class QX_EMChatTextTypeView final : public QX_EMBaseView {
     Q_OBJECT
 public:
@@ -33,7 +33,7 @@ public:
     // itself.
     [[nodiscard]] static QList<AttributedLabel::Span> appendString(const QString &text,
                                                                    const QList<NSString_Common::UrlMatch> &urlArr);
-    // Whether the bubble of a text without emoticons shows it whole (else it ends in "…").
+    // Whether the bubble of a text shows it whole (else it ends in "…").
     [[nodiscard]] static bool showsWholeText(const QString &text);
     // What a tap on a link hands to the system: "///" drops the first three characters, and an
     // address without "http://", "https://" or "ftp://" gets "http://" in front.

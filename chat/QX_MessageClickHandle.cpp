@@ -1,6 +1,5 @@
 #include "chat/QX_MessageClickHandle.h"
 
-#include "chat/NSString_ImagerHelper.h"
 #include "chat/QX_ChatWholeTextController.h"
 #include "chat/QX_EMChatMTCSmallVoiceTypeView.h"
 #include "chat/QX_EMChatMessageTabCellView.h"
@@ -135,7 +134,6 @@ void QX_MessageClickHandle::textMsgClicked(const EMMessagePtr &message, QX_BaseV
     }
     // A text its bubble could not hold whole ends there in "…": a tap shows all of it.
     if (QX_EMChatMessageRules::viewTypeOfMessage(message) == QX_EMChatMessageRules::kViewText &&
-        !NSString_ImagerHelper::ifCompentStringWithString(body->text) &&
         !QX_EMChatTextTypeView::showsWholeText(body->text)) {
         clickPush(viewController, new QX_ChatWholeTextController(body->text));
     }

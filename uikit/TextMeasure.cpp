@@ -111,7 +111,7 @@ bool breaksAt(const QString &text, const QTextOption &option, const QFont &font,
             same = false;
             break;
         }
-        line.setLineWidth(width);
+        PhoneStyle::wrapLine(line, text, width);
     }
     layout.endLayout();
     return same;
@@ -174,7 +174,11 @@ QSizeF layOut(const QString &text, const QFont &font, const QSizeF &box, TextMea
             }
             line.setLeadingIncluded(options.testFlag(Option::UsesFontLeading));
             // Without wrapping the one line takes the whole text whatever its width.
-            line.setLineWidth(std::max(0.0, box.width()));
+            if (fragments) {
+                PhoneStyle::wrapLine(line, part, std::max(0.0, box.width()));
+            } else {
+                line.setLineWidth(std::max(0.0, box.width()));
+            }
             const double lineHeight = line.height();
             // The empty line after a final line break adds nothing, as on the phone platform.
             if (!starts.isEmpty() && line.textLength() == 0 && line.textStart() >= part.size()) {

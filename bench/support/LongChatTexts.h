@@ -3,8 +3,8 @@
 #include <QString>
 
 // The long chat texts the chat benchmarks hold among their rows, as people send them: a pasted
-// document of 100,000 characters (English and Chinese, with or without a web address in it) and a
-// long Chinese message of 914 characters.
+// document of 100,000 characters (English and Chinese, with or without a web address in it), the
+// same with emoticons, and a long Chinese message of 914 characters.
 namespace LongChatTexts {
 
 inline QString document(bool withLink, qsizetype length = 100000) {
@@ -20,6 +20,23 @@ inline QString document(bool withLink, qsizetype length = 100000) {
         if (paragraph % 10 == 9) {
             text += u'\n';
         }
+    }
+    text.truncate(length);
+    return text;
+}
+
+// A pasted text of `length` characters, English and Chinese, with an emoticon token ("[(cool)]")
+// after every 50 characters; without tokens, the same text with each token's place written as
+// plain characters ("【cool】[微笑]", as other clients write their emoticons).
+inline QString withEmoticons(qsizetype length, bool tokens) {
+    const QString words = QStringLiteral("Notes from the reading group: the quick brown fox jumps over the lazy dog, "
+                                         "第三章的习题请在周五前交到三楼办公室，谢谢大家。");
+    const QString token = tokens ? QStringLiteral("[(cool)]") : QStringLiteral("【cool】[微笑]");
+    QString text;
+    text.reserve(length + 128);
+    for (qsizetype at = 0; text.size() < length; at = (at + 50) % (words.size() - 50)) {
+        text += words.mid(at, 50);
+        text += token;
     }
     text.truncate(length);
     return text;

@@ -193,7 +193,7 @@ QList<Paragraph> laidOutLines(const QString &text, const Paragraph &paragraph, c
         bool cut = false;  // the prefix ended before the room did
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
+            PhoneStyle::wrapLine(line, laidOut, width);
             if (!whole && line.textStart() + line.textLength() >= laidOut.size()) {
                 cut = true;
                 break;
@@ -386,6 +386,68 @@ qsizetype PhoneStyle::wrappingPrefix(double lines, double width) {
     return characters >= double(std::numeric_limits<qsizetype>::max() / 2)
                ? std::numeric_limits<qsizetype>::max() / 2
                : std::max(kMinimumPrefix, qsizetype(characters));
+}
+
+namespace {
+
+// The Myanmar blocks: Myanmar, Extended-A and Extended-B.
+bool isMyanmar(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x1000 && u <= 0x109F) || (u >= 0xAA60 && u <= 0xAA7F) || (u >= 0xA9E0 && u <= 0xA9FF);
+}
+
+constexpr char16_t kMyanmarVirama = 0x1039;
+constexpr char16_t kMyanmarAsat = 0x103A;
+constexpr char16_t kMyanmarDotBelow = 0x1037;
+
+}  // namespace
+
+bool PhoneStyle::splitsASyllable(QStringView text, qsizetype at) {
+    if (at <= 0 || at >= text.size() || !isMyanmar(text.at(at - 1)) || !isMyanmar(text.at(at))) {
+        return false;
+    }
+    // The letter after a virama is stacked under the one before it.
+    if (text.at(at - 1).unicode() == kMyanmarVirama) {
+        return true;
+    }
+    const QChar c = text.at(at);
+    if (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining ||
+        c.category() == QChar::Mark_Enclosing) {
+        return true;
+    }
+    // A consonant that an asat kills (its dot below may come first), or that a virama stacks a
+    // letter under, closes the syllable before it.
+    qsizetype next = at + 1;
+    while (next < text.size() && text.at(next).unicode() == kMyanmarDotBelow) {
+        ++next;
+    }
+    return c.isLetter() && next < text.size() &&
+           (text.at(next).unicode() == kMyanmarAsat || text.at(next).unicode() == kMyanmarVirama);
+}
+
+void PhoneStyle::wrapLine(QTextLine &line, QStringView text, double width) {
+    line.setLineWidth(width);
+    const qsizetype start = line.textStart();
+    const auto end = [&line] { return qsizetype(line.textStart()) + line.textLength(); };
+    if (!splitsASyllable(text, end())) {
+        return;
+    }
+    qsizetype syllable = end();
+    while (syllable > start && splitsASyllable(text, syllable)) {
+        --syllable;
+    }
+    if (syllable <= start) {
+        return;
+    }
+    // Narrowed a little below the line's width, the line gives up its last cluster (Qt breaks
+    // Myanmar between any two), until it ends where a line may end. A syllable takes a few steps.
+    constexpr int kMostSteps = 16;
+    for (int step = 0; step < kMostSteps && end() > start && splitsASyllable(text, end()); ++step) {
+        line.setLineWidth(std::max(0.0, std::min(width, line.naturalTextWidth()) - 1.0 / 64));
+    }
+    if (end() <= start || splitsASyllable(text, end())) {
+        line.setLineWidth(width);
+    }
 }
 
 PhoneStyle::LineBox PhoneStyle::lineBox(const QString &line, const QFont &font) {

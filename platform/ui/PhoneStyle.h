@@ -77,6 +77,17 @@ public:
     [[nodiscard]] static QStringList fittedLines(const QString &text, const QFont &font, const QSize &box,
                                                  bool wrap);
 
+    // Lays the next line of a wrapped layout out `width` wide as every wrapped line of the app is:
+    // where Qt ends it, except inside a Myanmar syllable. Qt lets a Myanmar line break between
+    // any two of its letters, so that a line could end before a consonant its asat closes or
+    // after a virama that stacks the next letter under it; such a line ends before the syllable
+    // instead, unless the syllable is the line's only break (a word longer than the line breaks
+    // where it must). `text` is the layout's text. The line may be left narrower than `width`.
+    static void wrapLine(QTextLine &line, QStringView text, double width);
+    // Whether a line ending before `at` in `text` would split a syllable that Qt's breaks do not
+    // keep whole (Myanmar).
+    [[nodiscard]] static bool splitsASyllable(QStringView text, qsizetype at);
+
     // What of a fitted line is drawn in a text laid out in `direction`. The spaces a line ends in
     // take no room (a line is as wide as its last glyph): read left to right they hang past its
     // right end, but read right to left they stand at its left, where they would push its glyphs

@@ -4,6 +4,7 @@
 #include "tests/im/HubFixture.h"
 
 #include "TextFit.h"
+#include "tests/chat/ChatOnAPhone.h"
 #include "chat/QX_ChatWholeTextController.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_EMChatMessageTabCellView.h"
@@ -63,13 +64,8 @@ TEST_F(ChatBubbleScripts, TallMarksShowWholeOrEndInAnEllipsisThatOpensTheWholeTe
     };
     const double halfLine = QFontMetricsF(TextMeasure::systemFont(15)).height() / 2;
     for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
-        ui::setPhoneSize(phone);
-        auto *nav = new NavigationController(new ViewController);
-        window_->setRootViewController(nav);
-        auto *chat = new QX_EMChatMessageController(0, QStringLiteral("陈伟"));
-        chat->friendId = QStringLiteral("25");
-        nav->pushViewController(chat, false);
-        ui::processEvents(6);
+        QX_EMChatMessageController *chat = openChatOnAPhone(*window_, phone);
+        NavigationController *nav = chat->navigationController();
         const qsizetype first = chat->chatListView()->datasource().size();
         for (const auto &c : cases) {
             service_->deliverTextMessage(kPeer, kMe, c.text, singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));

@@ -4,16 +4,23 @@
 
 #include "tests/im/HubFixture.h"
 
+#include "ScrollGestures.h"
 #include "TextFit.h"
+#include "tests/chat/ChatOnAPhone.h"
 #include "tests/chat/EmoticonReading.h"
 #include "chat/EmoticonParagraphView.h"
+#include "chat/ImagerViewHelper.h"
+#include "chat/QX_ChatWholeTextController.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_EMChatMessageTabCellView.h"
 #include "chat/QX_EMChatMessageTableViewCell.h"
 #include "chat/QX_EMChatMessageView.h"
 #include "chat/QX_EMChatTextTypeView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PhoneStyle.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "uikit/TextMeasure.h"
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
@@ -31,6 +38,29 @@ using emoticonreading::withoutSpaces;
 
 const QString kToken = QStringLiteral("[(cool)]");
 
+// Whether a line that begins at `at` in `text` cuts a Myanmar syllable: it begins with a consonant
+// that an asat (U+103A, after a dot below, U+1037, where there is one) kills or a virama (U+1039)
+// stacks under, which belong to the syllable before, or with a letter stacked after a virama.
+bool startsInsideAMyanmarSyllable(const QString &text, qsizetype at) {
+    const auto myanmar = [](QChar c) { return c.unicode() >= 0x1000 && c.unicode() <= 0x109F; };
+    if (at <= 0 || at >= text.size() || !myanmar(text.at(at)) || !myanmar(text.at(at - 1))) {
+        return false;
+    }
+    qsizetype next = at + 1;
+    while (next < text.size() && text.at(next) == QChar(0x1037)) {
+        ++next;
+    }
+    const bool closesTheOneBefore =
+        next < text.size() && (text.at(next) == QChar(0x103A) || text.at(next) == QChar(0x1039));
+    return text.at(at - 1) == QChar(0x1039) || (text.at(at).isLetter() && closesTheOneBefore);
+}
+
+// A Myanmar announcement whose lines Qt would break inside a syllable at a bubble's width on each
+// of the three phones.
+const QString kMyanmar = QStringLiteral(
+    "စာကြည့်တိုက်တွင် စနေနေ့ ညနေပိုင်းတွင် စာဖတ်အသင်း အစည်းအဝေး ကျင်းပပါမည် "
+    "မင်္ဂလာပါ ကမ္ဘာ့စာပေ ဆွေးနွေးပွဲသို့ ကြွရောက်ပါရန် လေးစားစွာ ဖိတ်ကြားအပ်ပါသည်");
+
 struct ScriptCase {
     const char *what;
     QString text;
@@ -42,6 +72,11 @@ protected:
     void TearDown() override {
         ui::setPhoneSize(QSize(375, 667));
         HubFixture::TearDown();
+    }
+
+    QX_EMChatMessageController *openChat(QSize phone) { return openChatOnAPhone(*window_, phone); }
+    void deliver(const QString &text) {
+        service_->deliverTextMessage(kPeer, kMe, text, singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
     }
 
     // Checks what the bubble of `text` shows: `lines` are its lines as read.
@@ -58,6 +93,7 @@ protected:
             EXPECT_FALSE(isMark(line.at(0))) << "a line starts with a mark of the letter before it: "
                                              << line.toStdString();
             EXPECT_NE(line.back(), QChar(0x094D)) << "a conjunct split after its virama: " << line.toStdString();
+            EXPECT_NE(line.back(), QChar(0x1039)) << "a stack split after its virama: " << line.toStdString();
             // The line is the text's next words, and it ends where a line may end (the text's
             // script says where: between words, around the picture, between Chinese characters).
             while (at < text.size() && text.at(at).isSpace()) {
@@ -88,6 +124,9 @@ protected:
                 EXPECT_TRUE(atPicture || breaks.isAtBoundary())
                     << "line breaks inside a word: \"" << text.mid(std::max<qsizetype>(0, end - 6), 6).toStdString()
                     << "|" << text.mid(end, 6).toStdString() << "\"";
+                EXPECT_FALSE(startsInsideAMyanmarSyllable(text, next))
+                    << "line breaks inside a syllable: \"" << text.mid(std::max<qsizetype>(0, next - 6), 6).toStdString()
+                    << "|" << text.mid(next, 6).toStdString() << "\"";
             }
             read += line;
             at = end;
@@ -122,18 +161,13 @@ TEST_F(ChatEmoticonScripts, LinesBreakBetweenWordsAndReadInOrderAroundThePicture
         {"Chinese",
          QStringLiteral("明天下午三点在图书馆三楼报告厅开会[(cool)]，请大家提前十分钟到场，带上笔记本和上周的讲义。"),
          false},
+        {"Myanmar", kMyanmar.left(43) + kToken + kMyanmar.mid(43), false},
     };
     for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
-        ui::setPhoneSize(phone);
-        auto *nav = new NavigationController(new ViewController);
-        window_->setRootViewController(nav);
-        auto *chat = new QX_EMChatMessageController(0, QStringLiteral("陈伟"));
-        chat->friendId = QStringLiteral("25");
-        nav->pushViewController(chat, false);
-        ui::processEvents(6);
+        QX_EMChatMessageController *chat = openChat(phone);
         const qsizetype first = chat->chatListView()->datasource().size();
         for (const ScriptCase &c : cases) {
-            service_->deliverTextMessage(kPeer, kMe, c.text, singleExt(QStringLiteral("25"), QStringLiteral("陈伟")));
+            deliver(c.text);
         }
         settle();
         ASSERT_EQ(chat->chatListView()->datasource().size(), first + qsizetype(std::size(cases)));
@@ -185,6 +219,136 @@ TEST_F(ChatEmoticonScripts, LinesBreakBetweenWordsAndReadInOrderAroundThePicture
         table->scrollToRow({0, int(first)}, TableView::ScrollPosition::Top, false);
         ui::processEvents();
         ui::screenshot(QStringLiteral("ChatEmoticonScripts_%1").arg(phone.width()));
+    }
+}
+
+// A token changes nothing of where a script lets a line break: a bubble's lines of a text with an
+// emoticon at its end break where a label's lines of the same text without it break, at the
+// bubble's width on each phone (Myanmar only between syllables, Devanagari and Arabic between
+// words, a long word where the line ends), the last line with the picture after it.
+TEST_F(ChatEmoticonScripts, ATokenLeavesTheLineBreaksOfTheTextBesideIt) {
+    const ScriptCase cases[] = {
+        {"Myanmar", kMyanmar, false},
+        {"Chinese", QStringLiteral("明天下午三点在图书馆三楼报告厅开会，请大家提前十分钟到场，带上笔记本和上周的讲义，不见不散。"), false},
+        {"English", QStringLiteral("Please bring the extraordinarily comprehensive documentation to tomorrow's "
+                                   "internationalization workshop in the library"), false},
+        {"long word", QStringLiteral("see Pneumonoultramicroscopicsilicovolcanoconiosisandsupercalifragilistic now"), false},
+        {"Devanagari", QStringLiteral("पुस्तकालय में शनिवार दोपहर को पढ़ने वाले समूह की बैठक होगी कृपया अपनी नोटबुक साथ लाएं"), false},
+        {"Arabic", QStringLiteral("مرحبا بكم في مجموعة القراءة الأسبوعية يوم السبت بعد الظهر في المكتبة الرئيسية"), true},
+        {"Hebrew", QStringLiteral("ברוכים הבאים לקבוצת הקריאה השבועית ביום שבת אחר הצהריים בספרייה המרכזית"), true},
+    };
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        ui::setPhoneSize(phone);
+        // A label's box is whole points wide: the bubble's lines at its width less the fraction.
+        EmoticonParagraph::Shape shape = ImagerViewHelper::bubbleShape();
+        shape.lineWidth = std::floor(shape.lineWidth);
+        for (const ScriptCase &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2 wide").arg(QLatin1String(c.what)).arg(phone.width()).toStdString());
+            // Where each line after the first starts in the text.
+            QList<qsizetype> labelBreaks;
+            qsizetype at = 0;
+            for (const QString &line : PhoneStyle::fittedLines(c.text, TextMeasure::systemFont(shape.fontSize),
+                                                               QSize(int(shape.lineWidth), 100000), true)) {
+                if (at > 0) {
+                    labelBreaks.append(at);
+                }
+                at += line.size();
+            }
+            const auto paragraph = EmoticonParagraph::of(c.text + QLatin1Char(' ') + kToken, shape);
+            QList<qsizetype> bubbleBreaks;
+            for (const EmoticonParagraph::Line &line : paragraph->lines()) {
+                if (line.start > 0 && line.start < c.text.size()) {
+                    bubbleBreaks.append(line.start);
+                }
+            }
+            EXPECT_GT(labelBreaks.size(), 1) << "the text wraps";
+            EXPECT_EQ(bubbleBreaks, labelBreaks) << paragraph->lineTexts().join(QStringLiteral(" | ")).toStdString();
+            ASSERT_TRUE(paragraph->lineTexts().last().endsWith(kToken));
+            for (const qsizetype start : labelBreaks) {
+                EXPECT_FALSE(startsInsideAMyanmarSyllable(c.text, start))
+                    << "a line starts inside a syllable: " << c.text.mid(start, 8).toStdString();
+            }
+        }
+    }
+}
+
+// A text with emoticons longer than its bubble holds, received in a chat on each phone: the
+// bubble shows its first lines, the pictures where the tokens stand, and ends in "…" on its last
+// line, as tall as a bubble of a text without them may grow; a tap shows the whole text with every
+// picture in "全文", which a finger scrolls to its end. A text its bubble holds takes no tap.
+TEST_F(ChatEmoticonScripts, ATextTooLongForItsBubbleEndsInAnEllipsisAndOpensWhole) {
+    QString text;
+    for (int piece = 0; text.size() < 3000; ++piece) {
+        text += QStringLiteral("第%1段：明天上午的课改到三楼报告厅[微笑]，the quick brown fox jumps. ").arg(piece);
+        text += piece % 7 == 6 ? QStringLiteral("\n") : kToken;
+    }
+    const qsizetype tokens = text.count(kToken);
+    const QString words = withoutSpaces(QString(text).remove(kToken));
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        SCOPED_TRACE(phone.width());
+        QX_EMChatMessageController *chat = openChat(phone);
+        NavigationController *nav = chat->navigationController();
+        const qsizetype first = chat->chatListView()->datasource().size();
+        deliver(text);
+        deliver(QStringLiteral("好的[(smile)]"));
+        settle();
+        ASSERT_EQ(chat->chatListView()->datasource().size(), first + 2);
+        TableView *table = chat->chatListView()->chatTableView();
+        table->scrollToRow({0, int(first)}, TableView::ScrollPosition::Bottom, false);
+        ui::processEvents();
+        auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, int(first)}));
+        ASSERT_NE(cell, nullptr);
+        auto *bubble = qobject_cast<EmoticonParagraphView *>(cell->cellView()->textView()->emoticonView());
+        ASSERT_NE(bubble, nullptr);
+
+        const QStringList lines = ui::drawnLines(bubble);
+        ASSERT_GT(lines.size(), 10);
+        EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+        const QString shown = withoutSpaces(lines.join(QString()).chopped(1));
+        EXPECT_TRUE(words.startsWith(shown)) << "the text's first words, in order";
+        EXPECT_GT(shown.size(), 300);
+        EXPECT_LT(shown.size(), words.size() / 2);
+        const EmoticonParagraph::Line &last = bubble->paragraph().lines().last();
+        EXPECT_EQ(bubble->pictureRects().size(), text.left(last.start + last.length).count(kToken))
+            << "a picture for each token shown";
+        EXPECT_LE(cell->cellView()->height(), 1040) << "as tall as a bubble may grow";
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        QRectF drawn = ui::drawnInk(bubble);
+        for (const auto &[token, rect] : bubble->pictureRects()) {
+            drawn |= rect;
+        }
+        EXPECT_LE(bubble->mapTo(cell->cellView(), drawn.bottomRight()).y(), cell->cellView()->height() + 0.5);
+        ui::screenshot(QStringLiteral("ChatEmoticonScripts_long_bubble_%1").arg(phone.width()));
+
+        ASSERT_TRUE(ui::tap(bubble, QPoint(20, bubble->height() - 30)));
+        ui::processEvents();
+        auto *whole = qobject_cast<QX_ChatWholeTextController *>(nav->topViewController());
+        ASSERT_NE(whole, nullptr);
+        EXPECT_TRUE(ui::visibleTexts().contains(QStringLiteral("全文")));
+        ASSERT_NE(whole->emoticonView(), nullptr);
+        EXPECT_EQ(withoutSpaces(ui::drawnLines(whole->emoticonView()).join(QString())), words) << "every word, no \"…\"";
+        EXPECT_EQ(whole->emoticonView()->pictureRects().size(), tokens);
+        ScrollView *scroll = whole->scrollView();
+        ui::scrollInStrokes(scroll, scroll->maximumContentOffset());
+        EXPECT_EQ(scroll->contentOffset(), scroll->maximumContentOffset());
+        EXPECT_GT(scroll->contentOffset().y(), 1000);
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        ui::screenshot(QStringLiteral("ChatEmoticonScripts_whole_end_%1").arg(phone.width()));
+        nav->popViewController(false);
+        ui::processEvents();
+        ASSERT_EQ(nav->topViewController(), chat);
+
+        // The short one shows whole: a tap opens nothing.
+        table->scrollToRow({0, int(first) + 1}, TableView::ScrollPosition::Bottom, false);
+        ui::processEvents();
+        auto *shortCell = qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, int(first) + 1}));
+        ASSERT_NE(shortCell, nullptr);
+        QWidget *shortText = shortCell->cellView()->textView()->emoticonView();
+        ASSERT_NE(shortText, nullptr);
+        EXPECT_EQ(ui::drawnLines(shortText), QStringList{QStringLiteral("好的")});
+        ASSERT_TRUE(ui::tap(shortText, QPoint(10, shortText->height() / 2)));
+        ui::processEvents();
+        EXPECT_EQ(nav->topViewController(), chat);
     }
 }
 

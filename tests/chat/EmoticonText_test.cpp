@@ -94,6 +94,19 @@ TEST_F(EmoticonTextTest, OneLineEndsWithOneEllipsisWhateverCrossesTheLimit) {
     EXPECT_EQ(paragraph->color(), kImagerGreyForTest);
     EXPECT_EQ(paragraph->font().pixelSize(), 14);
 
+    // A text that goes on after a line break shows its first line and "...", whatever follows.
+    for (const QString &rest : {QStringLiteral("cd"), QStringLiteral("[(smile)]cd\n").repeated(20000)}) {
+        ImagerViewHelper lines(QRectF(0, 0, 200, 20));
+        lines.setString(QStringLiteral("ab[(smile)]\n") + rest);
+        std::unique_ptr<QWidget> line(lines.addImageViews());
+        auto *shown = qobject_cast<EmoticonParagraphView *>(line.get());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->lineTexts(), QStringList{"ab[(smile)]..."});
+        EXPECT_EQ(ui::drawnLines(shown), QStringList{"ab..."});
+        EXPECT_EQ(shown->pictureRects().size(), 1);
+        EXPECT_EQ(ui::textFitProblems(shown), QStringList());
+    }
+
     for (const QString &text : {QString(40, QLatin1Char('w')), QStringLiteral("[(smile)]").repeated(15)}) {
         SCOPED_TRACE(text.toStdString());
         ImagerViewHelper narrow(QRectF(0, 0, 120, 20));
@@ -187,25 +200,30 @@ TEST_F(EmoticonTextTest, ParagraphDrawsItsLinesAndPictures) {
     ui::screenshot(QStringLiteral("emoticon_paragraph"), view.get());
 }
 
-TEST_F(EmoticonTextTest, AVeryLongTextWithAnEmoticonIsOneParagraphMeasuredOnce) {
-    // One picture, then 12 characters on the first line and 13 on each further line: 100,000
-    // characters take 7,693 lines of 24.
+TEST_F(EmoticonTextTest, AVeryLongTextWithAnEmoticonShowsWhatItsBubbleHolds) {
+    // One picture, then 12 characters on the first line and 13 on each further line, 24 high:
+    // 1,000 points hold 41 lines, the last 12 characters and "…".
     const QString text = QStringLiteral("[(cool)]") + QString(100'000, QChar(0x4E2D));
     ImagerViewHelper helper(QRectF(0, 0, 300, 300));
     helper.setString(text);
     std::unique_ptr<QWidget> view(helper.addImageViewsInMoreLines());
     auto *paragraph = qobject_cast<EmoticonParagraphView *>(view.get());
     ASSERT_NE(paragraph, nullptr);
-    EXPECT_EQ(helper.getLabelHeight(), 184611);
-    EXPECT_EQ(paragraph->paragraph().lines().size(), 7693);
-    EXPECT_EQ(paragraph->paragraph().lines().last().box.y(), 184608);
-    EXPECT_EQ(paragraph->paragraph().height(), 184632);
+    EXPECT_EQ(helper.getLabelHeight(), 963);
+    const QStringList lines = paragraph->lineTexts();
+    ASSERT_EQ(lines.size(), 41);
+    EXPECT_EQ(lines.first(), QStringLiteral("[(cool)]") + QString(12, QChar(0x4E2D)));
+    EXPECT_EQ(lines.at(1), QString(13, QChar(0x4E2D)));
+    EXPECT_EQ(lines.last(), QString(12, QChar(0x4E2D)) + QChar(0x2026));
+    EXPECT_TRUE(paragraph->paragraph().elided());
+    EXPECT_EQ(paragraph->paragraph().lines().last().box.y(), 960);
+    EXPECT_EQ(paragraph->paragraph().height(), 984);
     // The bubble and the row are measured by the same layout, taken from the cache.
-    EXPECT_EQ(QX_EMChatMessageTableViewCell::getLabelSizeWithString(text), QSizeF(235.75, 184624));
-    EXPECT_EQ(QX_EMChatMessageHeightCell::getLabelSizeWithString(text, {}), QSizeF(235.75, 184663));
+    EXPECT_EQ(QX_EMChatMessageTableViewCell::getLabelSizeWithString(text), QSizeF(235.75, 976));
+    EXPECT_EQ(QX_EMChatMessageHeightCell::getLabelSizeWithString(text, {}), QSizeF(235.75, 1015));
     EXPECT_EQ(EmoticonParagraph::of(text, ImagerViewHelper::bubbleShape()).get(), &paragraph->paragraph());
 
-    // Opened in a chat: the bubble's text is one view holding no label.
+    // Opened in a chat: the bubble's text is one view holding no label, drawn to its "…".
     ViewController *screen = showWindow();
     auto *list = new QX_EMChatMessageView(QRectF(0, 64, 375, 667 - 113), 0,
                                           {messages_.text(text), messages_.text(QStringLiteral("after"))}, screen);
@@ -214,9 +232,13 @@ TEST_F(EmoticonTextTest, AVeryLongTextWithAnEmoticonIsOneParagraphMeasuredOnce) 
     auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(list->chatTableView()->cellForRow({0, 0}));
     ASSERT_NE(cell, nullptr);
     ASSERT_NE(cell->cellView(), nullptr);
-    EXPECT_EQ(cell->cellView()->height(), 184644);
-    EXPECT_EQ(cell->findChildren<EmoticonParagraphView *>().size(), 1);
+    EXPECT_EQ(cell->cellView()->height(), 996);
+    ASSERT_EQ(cell->findChildren<EmoticonParagraphView *>().size(), 1);
     EXPECT_LT(cell->findChildren<QLabel *>().size(), 5) << "no label per character";
+    const QStringList drawn = ui::drawnLines(cell->findChildren<EmoticonParagraphView *>().first());
+    ASSERT_EQ(drawn.size(), 41);
+    EXPECT_EQ(drawn.last(), QString(12, QChar(0x4E2D)) + QChar(0x2026));
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
     list->chatTableView()->scrollToRow({0, 1}, TableView::ScrollPosition::Bottom, false);
     ui::processEvents();
     ui::screenshot(QStringLiteral("emoticon_long_text_end"));

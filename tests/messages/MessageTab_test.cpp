@@ -241,7 +241,8 @@ TEST_F(MessageTabTest, ARevocationSummaryKeepsItsWordsInOrderAfterARightToLeftNa
 // Summaries with an emoticon among words of other scripts, on phones 320, 375 and 414 points wide:
 // each row's line reads in its text's direction (an Arabic one from the right) with the picture
 // where the token stands, its letters joined and its marks on their letters, and one too long
-// for the row ends in "..." after the words that fit, nothing of it cut.
+// for the row ends in "..." after the words that fit, nothing of it cut; one of many lines shows
+// its first and "...".
 TEST_F(MessageTabTest, EmoticonSummariesReadInTheirScriptsOrder) {
     const struct {
         const char *account;
@@ -257,6 +258,8 @@ TEST_F(MessageTabTest, EmoticonSummariesReadInTheirScriptsOrder) {
         {"100027", "27", t("李雷"),
          t("مرحبا بكم في مجموعة[(cool)] القراءة الأسبوعية يوم السبت بعد الظهر في المكتبة الرئيسية"), true, true},
         {"100028", "28", t("韩梅"), t("ห้องสมุดจะเปิด[(cool)]ให้บริการในวันเสาร์ตอนบ่ายสำหรับกลุ่มอ่านหนังสือ"), false, true},
+        // Its first line, then "..." for the many lines after it.
+        {"100029", "29", t("赵敏"), t("好的[(cool)]明天见\n") + t("第二行[(smile)]\n").repeated(20000), false, true},
     };
     for (const auto &c : cases) {
         addPerson(QString::fromLatin1(c.id), c.name);
