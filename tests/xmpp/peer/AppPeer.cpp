@@ -102,6 +102,8 @@
 //   dot                      -> "dot 1|0": whether the quick-message tab shows the red dot on
 //                            "验证消息" (the tab is shown)
 //   inbox                    a tap on the quick-message tab's "验证消息" -> the "top" answer
+//   agree <row text>         a tap on "同意" of the request inbox's row that says that text (the
+//                            inbox on top) -> "agreed", or "error ..." while no such row shows
 //   retry                    a tap on "确定" of the quick-message tab's bar that says the friends
 //                            and circles could not be read -> "retrying"
 //   week <name>              the schedule tab shown at its week, read again, and a tap on the
@@ -146,6 +148,9 @@
 #include "messages/QX_MessageServers.h"
 #include "messages/QX_MessageView.h"
 #include "messages/QX_MessageViewController.h"
+#include "messages/QX_NotifyMsgController.h"
+#include "messages/QX_NotifyMsgView.h"
+#include "messages/QX_TestMessageCell.h"
 #include "messages/QX_UserBookController.h"
 #include "messages/QX_UserBookTableViewCell.h"
 #include "messages/QX_UserBookView.h"
@@ -167,6 +172,7 @@
 #include "schedule/calendar/QX_RunningRootController.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_ImageButton.h"
+#include "uikit/QX_IndexPathButton.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -1073,6 +1079,24 @@ QString touch(const QString &text) {
     return QStringLiteral("error no ") + text + QStringLiteral(" on screen");
 }
 
+// A tap on the state button of the inbox's row that shows `line`, while it offers "同意".
+QString agreeInInbox(const QString &line) {
+    NavigationController *stack = shownStack();
+    auto *inbox = stack ? qobject_cast<QX_NotifyMsgController *>(stack->topViewController()) : nullptr;
+    if (!inbox || !inbox->notifyMsgView()) {
+        return QStringLiteral("error no inbox on top");
+    }
+    for (auto *row : inbox->notifyMsgView()->tableView()->findChildren<QX_TestMessageCell *>()) {
+        QX_IndexPathButton *agree = row->agreeButton();
+        if (row->isVisible() && row->lineLabel()->text() == line && agree->text() == QStringLiteral("同意") &&
+            agree->isEnabled() && reachableByFinger(agree)) {
+            QTest::mouseClick(agree, Qt::LeftButton, {}, agree->rect().center());
+            return QStringLiteral("agreed");
+        }
+    }
+    return QStringLiteral("error no row ") + line + QStringLiteral(" to agree to");
+}
+
 QString run(const QStringList &words) {
     const QString command = words.value(0);
     Window *window = Application::shared().keyWindow();
@@ -1275,6 +1299,9 @@ QString run(const QStringList &words) {
         QTest::mouseClick(view->messageBtn(), Qt::LeftButton);
         awaitNewTop(tab);
         return topScreen();
+    }
+    if (command == QLatin1String("agree") && words.size() == 2) {
+        return agreeInInbox(words[1]);
     }
     if (command == QLatin1String("loading")) {
         NavigationController *stack = shownStack();
