@@ -889,6 +889,19 @@ TEST_F(ChatScreenTest, WaitingAddressDataShowsTheLoadingViewThenTheRetryBar) {
     NotificationCenter::defaultCenter().post(QStringLiteral("refreshMessageAction"));
     ui::processEvents();
     EXPECT_NE(failed->chatListView(), nullptr);
+
+    // Only the circle list failed: a chat with a person shows its messages, a circle's the bar.
+    nav_->popToRootViewController(false);
+    ui::processEvents();
+    session_.loginType = 4;
+    QX_EMChatMessageController *person = openSingle(QStringLiteral("25"));
+    EXPECT_NE(person->chatListView(), nullptr);
+    EXPECT_EQ(person->loginTypeView(), nullptr);
+    nav_->popToRootViewController(false);
+    ui::processEvents();
+    QX_EMChatMessageController *circle = openCircle(QStringLiteral("1000000000003"));
+    EXPECT_EQ(circle->chatListView(), nullptr);
+    EXPECT_NE(circle->loginTypeView(), nullptr);
 }
 
 TEST_F(ChatScreenTest, TheRetryBarReloadsTheAddressDataForTheSessionsUser) {
