@@ -7,6 +7,7 @@
 #include "platform/ui/Images.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_KitTapRecognizer.h"
+#include "uikit/TextDirection.h"
 #include "uikit/TextMeasure.h"
 
 #include <QFileInfo>
@@ -120,7 +121,10 @@ void QX_EMChatMTCCardFileTypeView::setfileMessageTabCellViewWithMessage(const EM
     icon->setGeometry(15, 10, 40, 40);
     icon->show();
     contentView_ = icon;
-    nameLabel_ = makeLabel(QRectF(65, 5, w - 80, 19), 14, Qt::black, file->displayName);
+    const QString name = TextDirection::isolatedFileName(file->displayName);
+    nameLabel_ = makeLabel(QRectF(65, 5, w - 80, 19), 14, Qt::black, name);
+    // As tall as the name's line: the glyphs of some scripts reach past the app's font's.
+    nameLabel_->setGeometry(QX_KitScreen::lineFrame(QRectF(65, 5, w - 80, 19), nameLabel_->font(), name));
     auto *line = new QWidget(this);
     line->setAutoFillBackground(true);
     QPalette pal = line->palette();

@@ -152,7 +152,7 @@ void QX_EMChatMessageController::viewDidLoad() {
     // is ready.
     QX_BaseViewController::viewDidLoad();
     AppDelegate *session = appDelegate();
-    if (session && session->loginType != 0) {
+    if (session && !QX_EMChatManager::showsChat(session->loginType, isCircleChat())) {
         addLoginTypeViewAction();
     }
     addNotification();
@@ -224,7 +224,7 @@ void QX_EMChatMessageController::closeForEndedCircle(int reason) {
 
 void QX_EMChatMessageController::beginLayoutLoginTypeSubviews() {
     AppDelegate *session = appDelegate();
-    if (session && session->loginType == 0) {
+    if (session && QX_EMChatManager::showsChat(session->loginType, isCircleChat())) {
         layoutSubviews();
     } else if (session) {
         addLoginTypeViewAction();
@@ -254,7 +254,7 @@ void QX_EMChatMessageController::_reqestIMDataWithmarkButtonAction() {
 
 void QX_EMChatMessageController::layoutSubviews() {
     AppDelegate *session = appDelegate();
-    if (!session || session->loginType != 0) {
+    if (!session || !QX_EMChatManager::showsChat(session->loginType, isCircleChat())) {
         // Built by the opening state test once the address data is ready.
         return;
     }
@@ -584,7 +584,7 @@ void QX_EMChatMessageController::dropRevokedMessage(const EMMessagePtr &message)
 // and is the open chat again for the notices.
 void QX_EMChatMessageController::catchUpAfterCover() {
     AppDelegate *session = appDelegate();
-    if (!chatListView_ || !session || session->loginType != 0) {
+    if (!chatListView_ || !session || !QX_EMChatManager::showsChat(session->loginType, isCircleChat())) {
         return;
     }
     session->currentChatGFId = conversationIds_;

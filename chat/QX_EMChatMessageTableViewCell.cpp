@@ -18,6 +18,7 @@
 #include "uikit/IndexPathButton.h"
 #include "uikit/NSString_Common.h"
 #include "uikit/QX_KitScreen.h"
+#include "uikit/TextDirection.h"
 #include "uikit/TextMeasure.h"
 #include "uikit/UIView_ViewStringRect.h"
 
@@ -286,7 +287,7 @@ QSizeF QX_EMChatMessageTableViewCell::contentViewSizeForMessage(const EMMessageP
         } else {
             sizeText = QString::asprintf("%lldbyte", static_cast<long long>(length));
         }
-        const double nameWidth = chatCellTextWidth(file->displayName, 14, screenWidth - 180);
+        const double nameWidth = chatCellTextWidth(TextDirection::isolatedFileName(file->displayName), 14, screenWidth - 180);
         const double sizeWidth = chatCellTextWidth(sizeText, 14, screenWidth - 150);
         return {std::max(std::max(nameWidth, sizeWidth) + 80, 150.0), 60};
     }

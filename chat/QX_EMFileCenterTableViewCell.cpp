@@ -4,6 +4,7 @@
 #include "platform/ui/Images.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_ObjectJudge.h"
+#include "uikit/TextDirection.h"
 #include "uikit/TextMeasure.h"
 
 #include <QFileInfo>
@@ -114,7 +115,7 @@ void QX_EMFileCenterTableViewCell::setFileMessageWithFilePath(const QString &pat
         const QString last = path.section(QLatin1Char('.'), -1);
         extension = last;
     }
-    fileName()->setText(info.fileName());
+    fileName()->setText(TextDirection::isolatedFileName(info.fileName()));
     iconName_ = getFileIconStringWithTypeString(extension);
     iconImage()->setImage(Images::named(iconName_));
     fileSize()->setText(fileSizeText(info.isFile() ? info.size() : -1));

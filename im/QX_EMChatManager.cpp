@@ -376,7 +376,7 @@ void QX_EMChatManager::requestEMGroupDataToDBWithGroupListURLString(const QStrin
         [this, shieldUrl, shieldParameters](const QList<QX_EMGroupEntity> &) {
             requestShieldDataWithShieldURLString(shieldUrl, shieldParameters);
         },
-        [this] { chainFailed(4); });
+        [this] { chainFailed(kCircleListFailed); });
 }
 
 void QX_EMChatManager::requestShieldDataWithShieldURLString(const QString &shieldUrl,
@@ -398,6 +398,10 @@ void QX_EMChatManager::requestShieldDataWithShieldURLString(const QString &shiel
         [this] { chainFailed(5); });
 }
 
+bool QX_EMChatManager::showsChat(unsigned loginType, bool circle) {
+    return loginType == 0 || (loginType == kCircleListFailed && !circle);
+}
+
 void QX_EMChatManager::requestAndRefreshEMGroupDataToDBWithSucceedBlock(GroupSucceed succeed, GroupFailed failed) {
     EMGroupListUrl_ = addressDataUrls(QX_ModuleTable::baseUrl(kChatModule), sessionUserId()).groupListUrl;
     auto servers = std::make_shared<QX_EMGroupServers>();
@@ -411,8 +415,14 @@ void QX_EMChatManager::requestAndRefreshEMGroupDataToDBWithSucceedBlock(GroupSuc
     };
     servers->requestGroupListWithUrl(
         EMGroupListUrl_,
-        [succeed, done](const QList<QX_EMGroupEntity> &) {
+        [this, succeed, done](const QList<QX_EMGroupEntity> &) {
             done();
+            // The circle list the chain could not read is here: the chain goes on with the shield list.
+            const AppDelegate *session = appDelegate();
+            if (session && session->loginType == kCircleListFailed) {
+                const AddressDataUrls urls = addressDataUrls(QX_ModuleTable::baseUrl(kChatModule), sessionUserId());
+                requestShieldDataWithShieldURLString(urls.shieldUrl, urls.shieldParameters);
+            }
             if (succeed) {
                 succeed({});
             }

@@ -95,7 +95,8 @@ public:
 //
 // loginType: 0 loaded (or nothing started), 1 signing in, 2 no user to sign in, 3 user book
 // failed, 4 circle list failed, 5 shield list failed. Only the explicit sign-in shows 1; a failed
-// step stops the chain, and the retry starts again at that step. Nothing waits for the messaging
+// step stops the chain, and the retry starts again at that step. A circle list that failed and is
+// then read by a reload (requestAndRefreshEMGroupDataToDBWithSucceedBlock) lets the chain go on. Nothing waits for the messaging
 // server: a sign-in opens the user's stored chats at once, the address data loads whether
 // messaging signs in or not, and a messaging sign-in that fails is tried again by itself.
 class QX_EMChatManager final : public QObject,
@@ -117,6 +118,7 @@ public:
     };
 
     static const QString kChatModule;      // "lomira-chat-mobile2"
+    static constexpr unsigned kCircleListFailed = 4;  // the loginType of a circle list that failed
     static const QString kScheduleModule;  // "lomira-schedule-mobile2"
 
     ~QX_EMChatManager() override;
@@ -168,7 +170,12 @@ public:
     // the shield list ("queryshield.json?", the user id posted). Every screen that starts or
     // retries the chain takes its URLs from here, so they all send the same requests.
     [[nodiscard]] static AddressDataUrls addressDataUrls(const QString &chatBaseUrl, const QString &userId);
-    // Reloads the circle list into the circle store; loginType is not touched.
+    // Whether the conversation list and a chat (a circle's when `circle`) show their content in
+    // that loginType: the address data is loaded, or all but the circle list, which a chat with a
+    // person needs nothing of (the list shows a circle by its id until the circle list comes).
+    [[nodiscard]] static bool showsChat(unsigned loginType, bool circle);
+    // Reloads the circle list into the circle store; loginType is not touched, but where the
+    // chain stopped at the circle list, it goes on with its next step.
     void requestAndRefreshEMGroupDataToDBWithSucceedBlock(GroupSucceed succeed, GroupFailed failed);
     // Up to `count` newest messages of an existing conversation (oldest first), all of its
     // messages marked read; nothing for an id the client does not hold.

@@ -1,5 +1,7 @@
 #include "im/QX_ForwardFileCopy.h"
 
+#include "uikit/TextDirection.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +26,7 @@ bool isPlainName(const QString &name) {
 
 QString QX_ForwardFileCopy::safeFileName(const QString &displayName) {
     const qsizetype cut = std::max(displayName.lastIndexOf(QLatin1Char('/')), displayName.lastIndexOf(QLatin1Char('\\')));
-    const QString last = displayName.mid(cut + 1);
+    const QString last = TextDirection::withoutDirectionControls(displayName.mid(cut + 1));
     return isPlainName(last) ? last : QString();
 }
 

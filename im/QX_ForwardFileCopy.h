@@ -5,9 +5,11 @@
 // The copy of a forwarded attachment: the file goes into the target's folder (the folder named
 // after the target id beside the attachment's own folder) under the body's display name.
 //
-// The display name comes from the original sender, so only its last path component is used, and
-// names that are empty, "." or "..", or hold control characters are refused; the target id must
-// be a plain folder name too. The copy never leaves the target folder and never overwrites an
+// The display name comes from the original sender, so only its last path component is used,
+// without the characters that steer its direction (TextDirection::withoutDirectionControls: an
+// override would let "报告\u202Efdp.exe" pass for a PDF wherever the file is listed), and names
+// that are empty, "." or "..", or hold control characters are refused; the target id must be a
+// plain folder name too. The copy never leaves the target folder and never overwrites an
 // existing file there (a numbered name is chosen instead).
 class QX_ForwardFileCopy final {
 public:

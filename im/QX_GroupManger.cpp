@@ -1,6 +1,7 @@
 #include "im/QX_GroupManger.h"
 
 #include "core/AppDelegate.h"
+#include "im/QX_PersonNames.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
@@ -77,8 +78,11 @@ void QX_GroupManger::_didReceiveLeavedGroup(const EMGroupPtr &group, int reason)
 }
 
 void QX_GroupManger::_didReceiveAcceptedGroupInvitation(const EMGroupPtr &group, const QString &invitee) {
-    Q_UNUSED(group)
     Q_UNUSED(invitee)
+    // Who accepted is one of the circle's people from now on: its member list names them.
+    if (group) {
+        QX_PersonNames::shared()->membersChanged(group->groupId);
+    }
     NotificationCenter::defaultCenter().post(kRefreshGroupSet);
 }
 

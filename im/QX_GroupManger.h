@@ -8,7 +8,8 @@
 #include <functional>
 
 // The circle sub-handler of the hub. The app's server keeps the circles; the messaging
-// service's group events only make the circle list be read again, and tell the screens:
+// service's group events only make the circle list (an accepted invitation: the circle's member
+// list, QX_PersonNames) be read again, and tell the screens:
 // "updateRunningRootData" when a circle was joined or left (at once, not after the reload),
 // "refreshGroupSet" when the list or a membership changed, `refreshBlock` after each reload that
 // succeeded.

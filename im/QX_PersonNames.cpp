@@ -310,9 +310,16 @@ void QX_PersonNames::circlesStored() {
 
 void QX_PersonNames::membersChanged(const QString &chatId) {
     followUser();
-    // A list never asked for is asked when somebody in the circle needs it.
-    if (!memberLists_.contains(chatId) || !circleIds_.contains(chatId)) {
+    if (!hasText(chatId)) {
         return;
+    }
+    if (!circleIds_.contains(chatId)) {
+        const QString circleId = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithEasemobGroupId(chatId).groupId;
+        if (!TextNumber::isDecimalId(circleId)) {
+            unknownCircles_.insert(chatId);
+            return;
+        }
+        circleIds_.insert(chatId, circleId);
     }
     Ask &members = memberLists_[chatId];
     if (members.pending) {
@@ -324,6 +331,22 @@ void QX_PersonNames::membersChanged(const QString &chatId) {
     if (isDue(members)) {
         askMembers(chatId, circleIds_.value(chatId));
     }
+}
+
+void QX_PersonNames::memberJoined(const QString &chatId, const QString &userId, const QString &name,
+                                  const QString &picture) {
+    if (!hasText(chatId) || !isAskable(userId)) {
+        return;
+    }
+    followUser();
+    QX_EMPersonEntity person;
+    person.userId = userId;
+    person.chatId = chatId;
+    person.name = hasText(name) ? name : QString(QLatin1String(""));
+    person.image = hasText(picture) ? picture : QString(QLatin1String(""));
+    QX_EMPeopleDB::defaultPeopleDB()->keepPerson(person);
+    tellScreens({userId}, chatId);
+    membersChanged(chatId);
 }
 
 void QX_PersonNames::lookUpOnce(const QString &userId) {

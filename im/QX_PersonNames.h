@@ -91,8 +91,14 @@ public:
     // store held it is asked now.
     void circlesStored();
     // A circle's people changed (somebody joined, left or was removed, a card in it changed): its
-    // member list, if it was asked for this run, is asked again (after the answer under way).
+    // member list is asked (again, after the answer under way), whether or not anything asked for
+    // it this run: who just joined is nobody else's from now on. A circle the store does not hold
+    // yet has its list asked once it does (circlesStored).
     void membersChanged(const QString &chatId);
+    // The user agreed to `userId` joining her circle (`chatId`): the name and picture the app's
+    // server gave them in their request are theirs in the circle at once, until the circle's
+    // member list, asked now, answers.
+    void memberJoined(const QString &chatId, const QString &userId, const QString &name, const QString &picture);
     // The person look-up for a person (user id) shown somewhere whom nothing names: once a run,
     // or again after a failure (see above).
     void lookUpOnce(const QString &userId);

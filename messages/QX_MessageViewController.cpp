@@ -27,6 +27,15 @@
 #include <QSet>
 
 const QString QX_MessageViewController::kDeleteFailed = QStringLiteral("删除失败，请重试！");
+const QString QX_MessageViewController::kCircleListFailed = QStringLiteral("圈子列表加载失败，点击重试");
+const QString QX_MessageViewController::kCircleListLoading = QStringLiteral("正在重新加载圈子列表…");
+
+namespace {
+
+const QColor kCircleStripBackground(0xFD, 0xEC, 0xEA);
+const QColor kCircleStripText(0xD9, 0x3F, 0x35);
+
+}  // namespace
 
 QX_MessageViewController::QX_MessageViewController(QWidget *parent) : QX_BaseViewController(parent) {
     arrivals_ = new CoalescedWork([this] { takeArrivedMessages(); }, this);
@@ -105,13 +114,28 @@ void QX_MessageViewController::layoutSubviews() {
     listenToAddressData();
     AppDelegate *session = appDelegate();
     const unsigned loginType = session ? session->loginType : 0;
-    if (loginType != 0) {
+    if (!QX_EMChatManager::showsChat(loginType, false)) {
         addLoginTypeViewAction(loginType);
         return;
     }
     delete loginTypeView_;
     delete messageView_;
-    auto *view = new QX_MessageView(contentRect().adjusted(0, 0, 0, -UIView_Common::kTabBarHeight), this);
+    delete circleStrip_;
+    QRect listFrame = contentRect().adjusted(0, 0, 0, -UIView_Common::kTabBarHeight);
+    if (loginType == QX_EMChatManager::kCircleListFailed) {
+        listFrame.setTop(listFrame.top() + kCircleStripHeight);
+        auto *strip = new QPushButton(this);
+        strip->setObjectName(QStringLiteral("circleListStrip"));
+        strip->setGeometry(contentRect().x(), contentRect().y(), contentRect().width(), kCircleStripHeight);
+        strip->setFont(QX_KitScreen::systemFont(14));
+        strip->setStyleSheet(QStringLiteral("QPushButton { color: %1; background-color: %2; border: none; }")
+                                 .arg(kCircleStripText.name(), kCircleStripBackground.name()));
+        connect(strip, &QPushButton::clicked, this, &QX_MessageViewController::askCircleListAgain);
+        strip->show();
+        circleStrip_ = strip;
+        showCircleStrip(false);
+    }
+    auto *view = new QX_MessageView(listFrame, this);
     view->setDelegate(this);
     view->setRedPointShown(redPoint_);
     view->show();
@@ -150,7 +174,26 @@ void QX_MessageViewController::listenToAddressData() {
 
 void QX_MessageViewController::addressDataEnded() {
     stopLoading();
+    // The circle list failed again: the list stays as it is, and its strip says so again.
+    AppDelegate *session = appDelegate();
+    if (messageView_ && circleStrip_ && session && session->loginType == QX_EMChatManager::kCircleListFailed) {
+        showCircleStrip(false);
+        return;
+    }
     layoutSubviews();
+}
+
+void QX_MessageViewController::showCircleStrip(bool asking) {
+    if (!circleStrip_) {
+        return;
+    }
+    circleStrip_->setText(asking ? kCircleListLoading : kCircleListFailed);
+    circleStrip_->setEnabled(!asking);
+}
+
+void QX_MessageViewController::askCircleListAgain() {
+    showCircleStrip(true);
+    askAddressDataAgain();
 }
 
 // ---- the list -------------------------------------------------------------------------------------
@@ -309,6 +352,10 @@ void QX_MessageViewController::messageViewTableViewDeleteRow(TableView *tableVie
 
 void QX_MessageViewController::_reqestIMDataWithmarkButtonAction() {
     startLoading();
+    askAddressDataAgain();
+}
+
+void QX_MessageViewController::askAddressDataAgain() {
     AppDelegate *session = appDelegate();
     const QX_EMChatManager::AddressDataUrls urls =
         QX_EMChatManager::addressDataUrls(ipChatAddress, session ? session->idUser : QString());
@@ -326,8 +373,14 @@ void QX_MessageViewController::viewWillAppear(bool animated) {
     }
     listenToAddressData();
     // The chain may have ended while another screen was on top.
-    if (!messageView_ && appDelegate() && appDelegate()->loginType == 0) {
+    const unsigned loginType = appDelegate() ? appDelegate()->loginType : 0;
+    if (appDelegate() && QX_EMChatManager::showsChat(loginType, false) &&
+        (!messageView_ || (loginType == QX_EMChatManager::kCircleListFailed) != bool(circleStrip_))) {
         layoutSubviews();
+    }
+    // A circle list that failed is asked again each time the tab shows.
+    if (circleStrip_ && circleStrip_->isEnabled()) {
+        askCircleListAgain();
     }
     reloadList();
 

@@ -19,19 +19,26 @@ class QX_MessageVCManager;
 // Root screen of the quick-message tab "快信": the conversations in the application's order,
 // the entries to people you may know and the request inbox, and in the bar the find screen
 // (left), the privacy settings and the address book (right). While the messaging address data is
-// loading it shows the loading view; when a step of it failed, the retry bar.
+// loading it shows the loading view; when a step of it failed, the retry bar. A circle list that
+// failed covers nothing: the list shows (a circle's row by its id until the circle list comes)
+// under a strip that says the circle list failed, whose tap asks it again, as the tab's showing
+// again does.
 class QX_MessageViewController final : public QX_BaseViewController,
                                        public QX_MessageViewDelegate,
                                        public QX_EMloginTypeViewDelegate {
     Q_OBJECT
 public:
     static const QString kDeleteFailed;  // "删除失败，请重试！"
+    static const QString kCircleListFailed;    // "圈子列表加载失败，点击重试"
+    static const QString kCircleListLoading;   // "正在重新加载圈子列表…"
+    static constexpr int kCircleStripHeight = 36;
 
     explicit QX_MessageViewController(QWidget *parent = nullptr);
     ~QX_MessageViewController() override;
 
     void configureNavigation() override;
-    // The list, the loading view or the retry bar, by the session's loginType.
+    // The list (under the circle list's strip while that failed), the loading view or the retry
+    // bar, by the session's loginType.
     void layoutSubviews() override;
 
     // Opens the address book; the find button stays off until the tab shows again.
@@ -64,6 +71,8 @@ public:
 
     [[nodiscard]] QX_MessageView *messageView() const { return messageView_; }
     [[nodiscard]] QX_EMloginTypeView *loginTypeView() const { return loginTypeView_; }
+    // The strip that says the circle list failed; null while it did not.
+    [[nodiscard]] QPushButton *circleListStrip() const { return circleStrip_; }
     [[nodiscard]] QPushButton *setButton() const;
     [[nodiscard]] QX_MessageServers *messageServers();
     [[nodiscard]] QX_MessageVCManager *messageVCMgr();
@@ -79,6 +88,11 @@ private:
     // Listens to how the address-data chain of the current hub ends.
     void listenToAddressData();
     void addressDataEnded();
+    // The chain again from its failed step (the hub's retry).
+    void askAddressDataAgain();
+    // The circle list asked again from its strip, which says so meanwhile.
+    void askCircleListAgain();
+    void showCircleStrip(bool asking);
     void recountBadge();
     // The messages heard since the last turn of the main thread, taken together.
     void takeArrivedMessages();
@@ -91,6 +105,7 @@ private:
 
     QPointer<QX_MessageView> messageView_;
     QPointer<QX_EMloginTypeView> loginTypeView_;
+    QPointer<QPushButton> circleStrip_;
     QX_KitButton *setButton_ = nullptr;
     std::unique_ptr<QX_MessageServers> messageServers_;
     std::unique_ptr<QX_MessageVCManager> messageVCMgr_;

@@ -6,7 +6,9 @@
 #include "im/QX_EMGroupEntity.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_FriendFlagNotice.h"
+#include "im/QX_PersonNames.h"
 #include "im/QX_UserBookEntity.h"
+#include "platform/foundation/TextNumber.h"
 
 #include <QJsonArray>
 
@@ -91,18 +93,26 @@ QX_NetworkHandle::Parameters QX_NotifyMsgServers::operationForm(const QString &u
 void QX_NotifyMsgServers::storeAgreedRequest(const QX_NotifyMsgEntity &request) {
     if (request.concernsCircle()) {
         QX_EMGroupDB *circles = QX_EMGroupDB::defaultEMGroupDB();
-        if (!circles->getOnegroupListModelWithGroupId(request.circleId).groupId.isEmpty()) {
-            return;
+        QX_EMGroupEntity circle = circles->getOnegroupListModelWithGroupId(request.circleId);
+        if (circle.groupId.isEmpty()) {
+            circle = {};
+            circle.groupName = request.circleName;
+            circle.groupId = request.circleId;
+            circle.easemobGroupId = request.easemobGroupId;
+            circle.groupImage = request.circleImage;
+            circle.oldUserId = request.circleOwnId;
+            circle.circleIntroduce = request.circleIntroduce;
+            circle.disturb = QStringLiteral("0");
+            circles->insertGroupModel(circle);
         }
-        QX_EMGroupEntity circle;
-        circle.groupName = request.circleName;
-        circle.groupId = request.circleId;
-        circle.easemobGroupId = request.easemobGroupId;
-        circle.groupImage = request.circleImage;
-        circle.oldUserId = request.circleOwnId;
-        circle.circleIntroduce = request.circleIntroduce;
-        circle.disturb = QStringLiteral("0");
-        circles->insertGroupModel(circle);
+        // The circle has somebody new (the one who asked to join, or the user herself): their
+        // names are nobody else's from now on.
+        if (TextNumber::integerValue(request.messageType) == 1) {
+            QX_PersonNames::shared()->memberJoined(circle.easemobGroupId, request.userId, request.name,
+                                                   request.userImage);
+        } else {
+            QX_PersonNames::shared()->membersChanged(circle.easemobGroupId);
+        }
         return;
     }
     QX_UserBookEntity person;

@@ -64,3 +64,17 @@ QString TextDirection::isolated(const QString &text) {
     out.append(QString(open + 1, QChar(kPopDirectionalIsolate)));
     return out;
 }
+
+QString TextDirection::withoutDirectionControls(const QString &text) {
+    QString out = text;
+    out.removeIf([](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F ||
+               u == 0x061C;
+    });
+    return out;
+}
+
+QString TextDirection::isolatedFileName(const QString &name) {
+    return isolated(withoutDirectionControls(name));
+}

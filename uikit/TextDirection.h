@@ -19,4 +19,12 @@ public:
     // Whether the character sets a direction for what follows it: an embedding, an override, an
     // isolate, or one that ends them.
     [[nodiscard]] static bool isDirectionControl(char32_t c);
+    // `text` without the characters that only steer its direction (embeddings, overrides,
+    // isolates and their ends: U+202A … U+202E, U+2066 … U+2069; the marks U+200E, U+200F and
+    // U+061C); every other character stays, in its order.
+    [[nodiscard]] static QString withoutDirectionControls(const QString &text);
+    // A file's name as the app shows it: without direction controls, as the phone saves the file
+    // (an override would turn the name's own letters round, and "报告\u202Efdp.exe" would pass
+    // for a PDF), and isolated().
+    [[nodiscard]] static QString isolatedFileName(const QString &name);
 };

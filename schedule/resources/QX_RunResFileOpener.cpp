@@ -11,6 +11,7 @@
 #include "platform/share/DocumentInteractionController.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
 #include "uikit/LTPhotoBrowser.h"
+#include "uikit/TextDirection.h"
 
 #include <QPoint>
 #include <QRect>
@@ -174,7 +175,7 @@ void QX_RunResFileOpener::perform(QX_BaseViewController *screen, const Plan &pla
     switch (plan.action) {
     case Action::DocumentPage: {
         auto *page = new ScrollDetailViewController;
-        page->setWebViewtitle(plan.title);
+        page->setWebViewtitle(TextDirection::isolatedFileName(plan.title));
         page->setWebViewUrl(plan.address);
         screen->pushController(page);
         break;
@@ -216,7 +217,7 @@ DocumentInteractionController *QX_RunResFileOpener::handOnDownloadedFile(const Q
                                                                          const QPoint &menuOrigin) {
     auto *controller = DocumentInteractionController::interactionControllerWithURL(QUrl::fromLocalFile(path), screen);
     controller->setDelegate(delegate);
-    controller->setName(displayName);
+    controller->setName(TextDirection::isolatedFileName(displayName));
     if (!path.contains(QLatin1String(".jpg")) && !path.contains(QLatin1String(".png"))) {
         controller->presentOptionsMenuFromRect(QRect(menuOrigin, QSize(1500, 40)), screen->view(), true);
     } else {

@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -888,6 +889,19 @@ TEST_F(ChatScreenTest, WaitingAddressDataShowsTheLoadingViewThenTheRetryBar) {
     NotificationCenter::defaultCenter().post(QStringLiteral("refreshMessageAction"));
     ui::processEvents();
     EXPECT_NE(failed->chatListView(), nullptr);
+
+    // Only the circle list failed: a chat with a person shows its messages, a circle's the bar.
+    nav_->popToRootViewController(false);
+    ui::processEvents();
+    session_.loginType = 4;
+    QX_EMChatMessageController *person = openSingle(QStringLiteral("25"));
+    EXPECT_NE(person->chatListView(), nullptr);
+    EXPECT_EQ(person->loginTypeView(), nullptr);
+    nav_->popToRootViewController(false);
+    ui::processEvents();
+    QX_EMChatMessageController *circle = openCircle(QStringLiteral("1000000000003"));
+    EXPECT_EQ(circle->chatListView(), nullptr);
+    EXPECT_NE(circle->loginTypeView(), nullptr);
 }
 
 TEST_F(ChatScreenTest, TheRetryBarReloadsTheAddressDataForTheSessionsUser) {
@@ -1186,6 +1200,43 @@ QX_EMChatMTCCardFileTypeView *lastCard(QX_EMChatMessageController *chat) {
     ui::processEvents();
     auto *cell = qobject_cast<QX_EMChatMessageTableViewCell *>(table->cellForRow({0, last}));
     return cell && cell->cellView() ? cell->cellView()->cardFileView() : nullptr;
+}
+
+// A file's name is someone else's text: its bubble shows it without the characters that steer
+// its direction (an override would show "报告\u202Efdp.exe" as "报告exe.pdf") and in an isolate,
+// so a name that reads right to left stands where every other name does, at the bubble's start.
+TEST_F(ChatScreenTest, AFilesBubbleShowsItsNameWithoutDirectionControls) {
+    struct Case {
+        QString sent;
+        QString drawn;  // left to right, as it stands
+    };
+    const Case cases[] = {
+        {t("报告\u202Efdp.exe"), t("报告fdp.exe")},
+        {t("\u202Bسجل\u202C \u2067الحضور\u2069.pdf"), t("pdf.روضحلا لجس")},
+        {t("تقرير.pdf"), t("pdf.ريرقت")},
+        {t("周报 week 3.docx"), t("周报 week 3.docx")},
+        {t("रिपोर्ट.pdf"), t("रिपोर्ट.pdf")},
+        {t("မှတ်တမ်း.pdf"), t("မှတ်တမ်း.pdf")},
+    };
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    const QString source = Container::tmp() + QStringLiteral("/sent.bin");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("bytes");
+    file.close();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sent.toStdString());
+        ASSERT_FALSE(service_->deliverMessage(EMMessage::create(
+            kPeer, kPeer, kMe, EMFileMessageBody::initWithLocalPath(source, c.sent), singleExt("25", t("周周")))));
+        settle();
+        QX_EMChatMTCCardFileTypeView *card = lastCard(chat);
+        ASSERT_NE(card, nullptr);
+        ASSERT_TRUE(ui::waitFor([&] { return ui::drawnLeftToRight(card->nameLabel()) == c.drawn; }, 5000, c.drawn))
+            << ui::drawnLeftToRight(card->nameLabel()).toStdString();
+        EXPECT_LT(ui::drawnInk(card->nameLabel()).left(), 2.0) << "the name starts at the bubble's start";
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+    }
+    ui::screenshot(QStringLiteral("ChatScreen_file_names"));
 }
 
 // A card of "040" is the card of 40: it shows 40's number and the name the server gives for 40,

@@ -1,4 +1,5 @@
 #include "ChatRenderFixture.h"
+#include "TextFit.h"
 
 #include "chat/QX_EMFileCenterController.h"
 #include "chat/QX_EMFileCenterTableViewCell.h"
@@ -207,6 +208,10 @@ TEST_F(FileCentreTest, ReceivedFilesTakeTheirSendersNameInsideTheirOwnFolder) {
         {"..", "未知"},
         {"", "未知"},
         {"bad\nname.txt", "未知.txt"},
+        // What steers the name's direction is left out; every other character stays.
+        {"报告\u202Efdp.exe", "报告fdp.exe"},
+        {"\u202Aa\u202Bb\u202Cc\u202Dd\u2066e\u2067f\u2068g\u2069h\u200Ei\u200Fj\u061Ck.pdf", "abcdefghijk.pdf"},
+        {"\u202E", "未知"},
     };
     const QString folder = QX_EMFileManager::chatFilesFolder();
     for (const FileNameCase &c : cases) {
@@ -341,6 +346,24 @@ TEST_F(FileCentreTest, RowsShowIconNameAndSize) {
     EXPECT_EQ(cell.fileName()->text(), QStringLiteral("gone.pdf"));
     EXPECT_EQ(cell.iconName(), QStringLiteral("pdf"));
     EXPECT_EQ(cell.contentView()->findChildren<QLabel *>().size(), 2) << "the earlier file's views are gone";
+}
+
+// The centre lists the files the phone holds under their names as they are on the disk, which may
+// hold what steers a name's direction (kept from elsewhere): each row shows the name without it,
+// isolated, whole.
+TEST_F(FileCentreTest, RowsShowNamesWithoutDirectionControls) {
+    documentsFile(t("合同\u202Excod.pdf"));
+    documentsFile(t("\u2067تقرير\u2069.txt"));
+    QX_EMFileCenterController *centre = openFileCentre();
+    QStringList drawn;
+    for (QX_EMFileCenterTableViewCell *row : rows(centre)) {
+        ASSERT_NE(row, nullptr);
+        drawn << ui::drawnLeftToRight(row->fileName());
+        EXPECT_LT(ui::drawnInk(row->fileName()).left(), 2.0) << drawn.last().toStdString();
+    }
+    EXPECT_EQ(drawn, (QStringList{t("txt.ريرقت"), t("合同xcod.pdf")}));
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot(QStringLiteral("FileCentre_names"));
 }
 
 TEST_F(FileCentreTest, TickedFilesAreSentInTickingOrderAndTheScreenGoesBack) {

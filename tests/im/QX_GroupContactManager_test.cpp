@@ -125,6 +125,38 @@ TEST_F(CircleContactEvents, AFailedReloadNeitherRefreshesNorLosesTheCircles) {
                                  "refresh"}));
 }
 
+// The sign-in's chain stopped at the circle list; a circle event has the list read again, and
+// once it comes the chain goes on with the shield list and ends loaded. A reload while the chain
+// did not stop there reads no shield list.
+TEST_F(CircleContactEvents, ACircleListReadAfterTheChainStoppedThereLetsTheChainGoOn) {
+    server_.on(kChatModule, "userbookinfo.json", ok());
+    server_.on(kChatModule, "queryshield.json", ok());
+    circleListFails_ = true;
+    hub_->loginEMAction();
+    ASSERT_TRUE(ui::waitFor([&] { return session_.loginType == QX_EMChatManager::kCircleListFailed; }, 5000,
+                            "the chain stopped at the circle list"));
+    waitHandled();
+    EXPECT_TRUE(server_.requests(kChatModule, "queryshield.json").isEmpty());
+
+    bool loaded = false;
+    QObject::connect(hub_, &QX_EMChatManager::addressDataLoaded, &observer_, [&loaded] { loaded = true; });
+    circleListFails_ = false;
+    service_->raiseGroupEvent(kMe, EMGroupEventKind::ListUpdated, group_);
+    settle();
+    ASSERT_TRUE(ui::waitFor([&] { return loaded; }, 5000, "the chain loaded"));
+    EXPECT_EQ(session_.loginType, 0u);
+    EXPECT_EQ(circles()->getOnegroupListModelWithEasemobGroupId("1000000000003").groupName, t("读书会"));
+    const auto shield = server_.requests(kChatModule, "queryshield.json");
+    ASSERT_EQ(shield.size(), 1);
+    EXPECT_EQ(shield.first().formValue("userId"), "12");
+
+    service_->raiseGroupEvent(kMe, EMGroupEventKind::ListUpdated, group_);
+    settle();
+    ASSERT_TRUE(waitForRefresh());
+    waitHandled();
+    EXPECT_EQ(server_.requests(kChatModule, "queryshield.json").size(), 1);
+}
+
 TEST_F(CircleContactEvents, AnAddedFriendIsLookedUpStoredAndAnnounced) {
     server_.on(kChatModule, "searchfriends.json",
                ok(QJsonArray{QJsonObject{{"userId", "25"}, {"name", t("周远")}, {"isFriends", "1"},

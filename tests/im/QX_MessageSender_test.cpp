@@ -369,7 +369,8 @@ TEST_F(SenderNames, AFailedMemberListIsAskedAgain) {
 // The circle's people change while the app holds its member list: the system's notice in the
 // circle's room (somebody joined, left, was removed) and the user's own change of her card there
 // have the list read again, after the answer under way if one is; a person's text shaped as a
-// notice, or a notice in a circle whose list was never read, reads nothing.
+// notice reads nothing. A circle whose list nothing asked for has it read on its notice, and on
+// an invitation into it accepted.
 TEST_F(SenderNames, TheSystemsNoticeOfAChangeInACircleReadsItsMembersAgain) {
     const QString notice = t("xtxx@xtxx;{\"msgType\":\"circleUserEdit\",\"description\":\"王浩加入了圈子\"}");
     const EMMessageExt system{{"fromId", "0"}, {"attribute", QStringLiteral("0;;;%1;Brevanto;;").arg(kCircle)}};
@@ -425,14 +426,36 @@ TEST_F(SenderNames, TheSystemsNoticeOfAChangeInACircleReadsItsMembersAgain) {
     EXPECT_EQ(QX_EMPeopleDB::defaultPeopleDB()->person("12", kCircle).name, t("书虫"));
     EXPECT_EQ(requestsTo("groupmemberlist.json"), 5);
 
-    // Another circle, never asked about: its notice reads nothing.
+    // Another circle, whose members nothing asked for yet: its notice reads them too, and the
+    // one who joined is nobody else's from then on. So does an accepted invitation into a third.
+    server_.on(kChatModule, "groupmemberlist.json", [](const LoopbackServer::Request &request) {
+        const QString circle = request.value(QStringLiteral("groupId"));
+        const QJsonObject member = circle == QLatin1String("9")
+                                       ? QJsonObject{{"userId", "29"}, {"realName", t("赵敏")}}
+                                       : QJsonObject{{"userId", "30"}, {"realName", t("钱程")}};
+        LoopbackServer::Reply reply;
+        reply.body = QJsonDocument(ok(QJsonArray{member})).toJson();
+        return reply;
+    });
     service_->createGroup(t("羽毛球社"), kPeer, {kPeer, kMe}, "1000000000009");
     addCircle("9", "1000000000009", t("羽毛球社"), "25", "0");
+    EXPECT_EQ(QX_PersonNames::showableClaimedName("28", t("赵 敏")), t("赵 敏"));
     service_->deliverTextMessage(kSystem, "1000000000009", notice,
                                  {{"fromId", "0"}, {"attribute", "0;;;1000000000009;Brevanto;;"}}, EMChatTypeGroupChat);
     settle();
+    ASSERT_TRUE(ui::waitFor([this] { return requestsTo("groupmemberlist.json") == 6; }, 5000, "the list of 羽毛球社"));
     waitHandled();
-    EXPECT_EQ(requestsTo("groupmemberlist.json"), 5);
+    EXPECT_EQ(server_.requests(kChatModule, "groupmemberlist.json").last().value("groupId"), "9");
+    EXPECT_EQ(QX_PersonNames::showableClaimedName("28", t("赵 敏")), "");
+
+    service_->createGroup(t("摄影协会"), kMe, {kMe}, "1000000000010");
+    addCircle("10", "1000000000010", t("摄影协会"), "12", "0");
+    service_->raiseGroupEvent(kMe, EMGroupEventKind::InvitationAccepted, "1000000000010", "100030");
+    settle();
+    ASSERT_TRUE(ui::waitFor([this] { return requestsTo("groupmemberlist.json") == 7; }, 5000, "the list of 摄影协会"));
+    waitHandled();
+    EXPECT_EQ(server_.requests(kChatModule, "groupmemberlist.json").last().value("groupId"), "10");
+    EXPECT_EQ(QX_PersonNames::showableClaimedName("28", t("钱程")), "");
 }
 
 // A circle's messages came before the circle list did (a phone just signed in catches up): once the

@@ -1,11 +1,16 @@
 #include "InboxFixture.h"
 #include "LoadFailure.h"
 
+#include "ReplyGate.h"
+
 #include "circles/QX_EMGropController.h"
+#include "im/QX_EMPeopleDB.h"
 #include "im/QX_FriendFlagNotice.h"
+#include "im/QX_PersonNames.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_MessageViewController.h"
 #include "messages/QX_NotifyVerifyController.h"
+#include "messages/QX_NotifyVerifyView.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_IndexPathButton.h"
 #include "uikit/UITableView_EmptyData.h"
@@ -284,6 +289,67 @@ TEST_F(InboxTest, DeleteRemovesTheRow) {
     ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(requests("systemmessagetesting.json").size(), 1) << "no reload after a delete";
     EXPECT_EQ(takeNotice(), "");
+}
+
+// 韩梅梅 asks to join the user's 羽毛球社, whose members nothing read yet: once the user agrees (in
+// the list or on the request's own screen), the name the request gives her is hers in the circle
+// at once, before the circle's member list (asked now) answers, so nobody else can claim it under
+// any spelling. Accepting her invitation into it asks for its members too. The list's card for
+// her then names her.
+TEST_F(InboxTest, AgreeingToAJoinMakesTheNewMembersNameNobodyElsesAtOnce) {
+    struct Case {
+        const char *what;
+        const char *type;
+        bool onItsScreen;
+        QString whileListAsked;  // what a claim of "韩 梅梅" by somebody else shows meanwhile
+    };
+    const Case cases[] = {
+        {"a join request, agreed in the list", "1", false, ""},
+        {"a join request, agreed on its screen", "1", true, ""},
+        {"an invitation, accepted in the list", "2", false, t("韩 梅梅")},
+    };
+    const QString circle = QStringLiteral("1000000000007");
+    server_.on(persontest::kChat, "systemtesting.json", okReply());
+    int asked = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QX_PersonNames::reset();
+        QX_EMPeopleDB::defaultPeopleDB()->replaceMembers(circle, {});
+        emptyStores();
+        QX_EMGroupEntity own;
+        own.groupId = "7";
+        own.groupName = t("羽毛球社");
+        own.easemobGroupId = circle;
+        own.oldUserId = "12";
+        QX_EMGroupDB::defaultEMGroupDB()->insertGroupModel(own);
+        auto gate = std::make_shared<ReplyGate>();
+        gate->hold("members");
+        server_.on(persontest::kChat, "groupmemberlist.json",
+                   heldReply(gate, "members",
+                             QJsonDocument(okReply(QJsonArray{QJsonObject{{"userId", "31"}, {"realName", t("韩梅梅")},
+                                                                          {"circleNick", t("梅梅")}}}))
+                                 .toJson()));
+        answerList({circleRequest("2", c.type, -1)});
+        showStack();
+        QX_NotifyMsgController *inbox = openInbox();
+        if (c.onItsScreen) {
+            ASSERT_TRUE(tapRow(inbox, 0));
+            spin();
+            ASSERT_NE(qobject_cast<QX_NotifyVerifyController *>(top()), nullptr);
+            ASSERT_TRUE(ui::tap(ui::find<QX_KitButton>(t("同意"))));
+        } else {
+            ASSERT_TRUE(ui::tap(cell(inbox, 0)->agreeButton()));
+        }
+        ASSERT_TRUE(waitForRequests("groupmemberlist.json", ++asked));
+        EXPECT_EQ(requests("groupmemberlist.json").last().value("groupId"), "7");
+        ASSERT_TRUE(ui::waitFor([&] { return top() == inbox && inbox->isVisible(); }, 5000, "back in the inbox"));
+        EXPECT_EQ(QX_PersonNames::showableClaimedName("40", t("韩 梅梅")), c.whileListAsked);
+
+        gate->release("members");
+        ASSERT_TRUE(server_.waitUntilAllHandled());
+        EXPECT_EQ(QX_EMPeopleDB::defaultPeopleDB()->person("31", circle).name, t("梅梅"));
+        EXPECT_EQ(QX_PersonNames::showableClaimedName("40", t("梅 梅")), "");
+    }
 }
 
 // A row deleted in place moves the rows under it up: their "同意" acts on the request each row

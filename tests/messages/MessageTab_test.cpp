@@ -30,7 +30,9 @@
 #include <QPushButton>
 #include <QTimeZone>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -317,12 +319,16 @@ TEST_F(MessageTabTest, EmoticonSummariesReadInTheirScriptsOrder) {
 // ---- the messaging state -------------------------------------------------------------------------
 
 TEST_F(MessageTabTest, LoadingViewRetryBarOrListByTheMessagingState) {
+    // The circle list alone failed: the list shows, under the strip that says so.
+    server_.on(kChatModule, "grouplist.json", QJsonObject{{"status", 0}});
     const struct {
         unsigned loginType;
         bool loading;
         bool retryBar;
         bool list;
-    } cases[] = {{1, true, false, false}, {3, false, true, false}, {0, false, false, true}};
+        bool circleStrip;
+    } cases[] = {{1, true, false, false, false}, {3, false, true, false, false}, {5, false, true, false, false},
+                 {4, false, false, true, true},  {0, false, false, true, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.loginType);
         session_.loginType = c.loginType;
@@ -330,6 +336,8 @@ TEST_F(MessageTabTest, LoadingViewRetryBarOrListByTheMessagingState) {
         EXPECT_EQ(tab_->viewDataLoading()->isAnimating(), c.loading);
         EXPECT_EQ(tab_->loginTypeView() != nullptr && tab_->loginTypeView()->isVisible(), c.retryBar);
         EXPECT_EQ(tab_->messageView() != nullptr, c.list);
+        EXPECT_EQ(tab_->circleListStrip() != nullptr && tab_->circleListStrip()->isVisible(), c.circleStrip);
+        waitHandled();
         if (c.retryBar) {
             EXPECT_TRUE(ui::find<QPushButton>(t("确定")));
             ui::screenshot("messagetab-retry-bar");
@@ -342,9 +350,8 @@ TEST_F(MessageTabTest, LoadingViewRetryBarOrListByTheMessagingState) {
 TEST_F(MessageTabTest, RetryRunsTheFailedStepAndTheListReplacesTheBar) {
     addPerson("25", t("周远"));
     deliver(kPeer, kMe, t("在吗"), singleExt("25", t("周远")));
-    session_.loginType = 4;
-    server_.on(kChatModule, "grouplist.json", QJsonObject{{"status", 0}});
-    server_.on(kChatModule, "queryshield.json", ok());
+    session_.loginType = 5;
+    server_.on(kChatModule, "queryshield.json", QJsonObject{{"status", 0}});
     openTab();
     ASSERT_TRUE(tab_->loginTypeView());
 
@@ -352,25 +359,98 @@ TEST_F(MessageTabTest, RetryRunsTheFailedStepAndTheListReplacesTheBar) {
     ASSERT_TRUE(ui::tap(ui::find<QPushButton>(t("确定"))));
     ASSERT_TRUE(server_.waitForRequests(1));
     ASSERT_TRUE(ui::waitFor([&] { return !tab_->viewDataLoading()->isAnimating(); }));
-    EXPECT_EQ(session_.loginType, 4u);
+    EXPECT_EQ(session_.loginType, 5u);
     ASSERT_TRUE(tab_->loginTypeView() && tab_->loginTypeView()->isVisible());
     EXPECT_EQ(tab_->messageView(), nullptr);
-    const auto groupRequests = server_.requests(kChatModule, "grouplist.json");
-    ASSERT_EQ(groupRequests.size(), 1);
-    EXPECT_EQ(groupRequests.first().query, "userId=12");
+    waitHandled();
+    EXPECT_EQ(server_.requests().size(), 1) << "the failed step only";
+    const auto firstTry = server_.requests(kChatModule, "queryshield.json");
+    ASSERT_EQ(firstTry.size(), 1);
+    EXPECT_EQ(firstTry.first().formValue("userId"), "12");
 
     // A chat screen made meanwhile takes the hub's one completion callback; the tab still hears.
     QX_MessageServers chatScreenServers;
-    server_.on(kChatModule, "grouplist.json", ok());
+    server_.on(kChatModule, "queryshield.json", ok());
     ASSERT_TRUE(ui::tap(ui::find<QPushButton>(t("确定"))));
     ASSERT_TRUE(ui::waitFor([&] { return tab_->messageView() != nullptr; }));
     EXPECT_FALSE(tab_->viewDataLoading()->isAnimating());
     EXPECT_EQ(session_.loginType, 0u);
     EXPECT_TRUE(!tab_->loginTypeView() || !tab_->loginTypeView()->isVisible());
     EXPECT_EQ(rows(), (QStringList{t("周远|在吗|1")}));
-    const auto shieldRequests = server_.requests(kChatModule, "queryshield.json");
-    ASSERT_EQ(shieldRequests.size(), 1);
-    EXPECT_EQ(shieldRequests.first().formValue("userId"), "12");
+    EXPECT_EQ(server_.requests(kChatModule, "queryshield.json").size(), 2);
+}
+
+// A phone just signed in whose circle list does not come (grouplist.json answers 500): the chats
+// with people stay usable and their rows open them, each circle's row shows its id, and a strip
+// above the rows, covering none of them, says the circle list failed. The tab's showing again
+// asks for it again, as a tap on the strip does; once it answers, the chain goes on with the
+// shield list, the strip goes and the circles' rows show their names.
+TEST_F(MessageTabTest, ACircleListThatFailsLeavesTheChatsWithPeopleUsable) {
+    const QString circle = QStringLiteral("1000000000003");
+    service_->createGroup(t("读书会"), kPeer, {kPeer, kMe}, circle);
+    deliver(kPeer, circle, t("周六读书"), circleExt("25", t("周远"), circle), EMChatTypeGroupChat);
+    deliver(kPeer, kMe, t("在吗"), singleExt("25", t("周远")));
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    server_.on(kChatModule, "userbookinfo.json", ok(QJsonArray{QJsonObject{{"userId", "25"}, {"name", t("周远")}}}));
+    server_.on(kChatModule, "grouplist.json", [failing](const LoopbackServer::Request &) {
+        LoopbackServer::Reply reply;
+        if (*failing) {
+            reply.status = 500;
+        } else {
+            reply.body = QJsonDocument(ok(QJsonArray{QJsonObject{{"circleId", "3"}, {"easemobGroupId", "1000000000003"},
+                                                                 {"circleName", t("读书会")}, {"oldUserId", "25"}}}))
+                             .toJson();
+        }
+        return reply;
+    });
+    server_.on(kChatModule, "queryshield.json", ok());
+    hub_->loginEMAction();
+    ASSERT_TRUE(ui::waitFor([&] { return session_.loginType == 4; }, 5000, "the circle list failed"));
+    waitHandled();
+
+    openTab();
+    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kChatModule, "grouplist.json").size() == 2; }, 5000,
+                            "asked again as the tab shows"));
+    waitHandled();
+    QPushButton *strip = tab_->circleListStrip();
+    ASSERT_TRUE(strip && strip->isVisible());
+    ASSERT_TRUE(ui::waitFor([&] { return ui::drawnText(strip) == t("圈子列表加载失败，点击重试"); }, 5000,
+                            "the strip says it failed"));
+    EXPECT_EQ(tab_->loginTypeView(), nullptr);
+    EXPECT_FALSE(tab_->viewDataLoading()->isAnimating());
+    EXPECT_LE(strip->geometry().bottom(), tab_->messageView()->geometry().top()) << "the strip covers no row";
+    EXPECT_EQ(rows(), (QStringList{t("周远|在吗|1"), t("1000000000003|周六读书|1")}));
+    EXPECT_EQ(ui::drawnText(cell(rowNamed(circle))->friendNameLab()), circle);
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot("messagetab-circle-list-failed");
+
+    // The chat with a person opens, with its messages.
+    ASSERT_TRUE(tapRow(rowNamed(t("周远"))));
+    auto *chat = qobject_cast<QX_EMChatMessageController *>(top());
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(ui::waitFor([&] { return chat->chatListView() != nullptr; }, 5000, "the chat's messages"));
+    EXPECT_TRUE(!chat->loginTypeView() || !chat->loginTypeView()->isVisible());
+    EXPECT_EQ(chat->chatListView()->datasource().size(), 1);
+    back();
+    ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kChatModule, "grouplist.json").size() == 3; }, 5000,
+                            "asked again as the tab shows again"));
+    waitHandled();
+    ASSERT_TRUE(ui::waitFor([&] { return ui::drawnText(tab_->circleListStrip()) == t("圈子列表加载失败，点击重试"); },
+                            5000, "the strip says it failed again"));
+
+    *failing = false;
+    ASSERT_TRUE(ui::tap(tab_->circleListStrip()));
+    ASSERT_TRUE(ui::waitFor([&] { return tab_->circleListStrip() == nullptr; }, 5000, "the strip gone"));
+    EXPECT_EQ(session_.loginType, 0u);
+    EXPECT_EQ(rows(), (QStringList{t("周远|在吗|"), t("读书会|周六读书|1")})) << "read in its chat";
+    waitHandled();
+    const auto circleRequests = server_.requests(kChatModule, "grouplist.json");
+    ASSERT_EQ(circleRequests.size(), 4);
+    for (const auto &request : circleRequests) {
+        EXPECT_EQ(request.query, "userId=12");
+    }
+    EXPECT_EQ(server_.requests(kChatModule, "queryshield.json").size(), 1);
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
 }
 
 // ---- opening -------------------------------------------------------------------------------------

@@ -9,10 +9,12 @@
 #include "schedule/resources/QX_RunHomeworkController.h"
 #include "tests/support/ReplyGate.h"
 #include "tests/support/ScrollGestures.h"
+#include "tests/support/TextFit.h"
 #include "platform/ui/RefreshHeader.h"
 #include "uikit/LTPhotoBrowser.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QUrlQuery>
 
 #include <QDir>
@@ -274,6 +276,66 @@ TEST_F(RunFileActionsTest, TappedRowsOpenByKindOrTheirHomework) {
     EXPECT_TRUE(homework->isManger());
     EXPECT_EQ(homework->homeworkEntity().titleId, view()->homeWorkArr().at(1).titleId);
     EXPECT_EQ(homework->eventId(), QStringLiteral("501"));
+}
+
+// A file's name is someone else's text: the document page it opens in and the menu that hands a
+// downloaded one to another application are titled with it without the characters that steer its
+// direction (an override would show "合同\u202Excod.pdf" as "合同fdp.docx"), isolated, whole.
+TEST_F(RunFileActionsTest, AFilesNameTitlesItsPageAndMenuWithoutDirectionControls) {
+    struct Case {
+        QString name;
+        QString drawn;  // left to right, as it stands
+    };
+    const Case cases[] = {
+        {t("合同\u202Excod.pdf"), t("合同xcod.pdf")},
+        {t("\u2067تقرير\u2069 2.pdf"), t("pdf.2 ريرقت")},
+    };
+    DeploymentConfig::setValue(DeploymentConfig::kPreviewHost, QStringLiteral("https://preview.example.com/op/view.aspx"));
+    server_.on(kModule, detailtest::kLogEndpoint, QJsonObject{{"status", 1}});
+    servePeriod(period(QStringLiteral("2"), QStringLiteral("10001")));
+    server_.on(kModule, kCoursewareEndpoint, [&cases](const TestServer::Request &) {
+        QJsonArray list;
+        for (const Case &c : cases) {
+            QJsonObject row = detailtest::courseware(int(list.size()) + 1, QStringLiteral("http://127.0.0.1:9/files/x.pdf"));
+            row.insert("fileName", c.name);
+            list.append(row);
+        }
+        return schedtest::jsonReply({{"status", 1},
+                                     {"page", QJsonObject{{"pageNo", 1}, {"pageCount", 1}}},
+                                     {"data", QJsonObject{{"list", list}}}});
+    });
+    serveHomework(0);
+    showDetail(occurrence(QStringLiteral("2")));
+    ASSERT_TRUE(waitForLoad());
+    ASSERT_TRUE(ui::waitFor([&] { return view()->coursewareArr().size() == 2; }, 5000, "courseware"));
+    spin();
+    Application::shared().setDesktopOpener([](const QUrl &) { return true; });
+    const QString document = keepCopy(QStringLiteral("http://127.0.0.1:9/files/plan.docx"));
+    for (int row = 0; row < 2; ++row) {
+        const Case &c = cases[row];
+        SCOPED_TRACE(c.drawn.toStdString());
+        ASSERT_TRUE(ui::tap(list()->cellForRow(IndexPath{0, row})));
+        ASSERT_TRUE(ui::waitFor([&] { return qobject_cast<ScrollDetailViewController *>(nav_->topViewController()); },
+                                5000, "preview page"));
+        spin();
+        auto *title = nav_->topViewController()->findChild<QLabel *>(QStringLiteral("titleLab"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(ui::drawnLeftToRight(title), c.drawn);
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        nav_->popViewController(false);
+        spin();
+
+        detail_->openDocumentWithPath(document, c.name);
+        ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "menu"));
+        spin();
+        auto *menuTitle = ui::visibleAlert()->findChild<QLabel *>(QStringLiteral("alertTitle"));
+        ASSERT_NE(menuTitle, nullptr);
+        EXPECT_EQ(ui::drawnLeftToRight(menuTitle), c.drawn);
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        ASSERT_TRUE(ui::tapAlertAction(t("取消")));
+        ASSERT_TRUE(ui::waitFor([] { return !ui::readAlert().present; }, 5000, "menu closed"));
+    }
+    DeploymentConfig::reset();
 }
 
 // A downloaded picture opens in the preview; any other file in the menu that hands it to

@@ -7,6 +7,8 @@
 #include "tests/xmpp/TwoPhonesFixture.h"
 #include "tools/devserver/messaging/MessagingComponent.h"
 
+#include <QFileInfo>
+
 namespace {
 
 using namespace two_phones;
@@ -368,6 +370,47 @@ TEST_F(DevServerEvents, ARunFolderUsedAgainGivesANewEventACircleOfItsOwn) {
     EXPECT_FALSE(after.circle.isEmpty());
     EXPECT_GT(after.circle.toLongLong(), before.circle.toLongLong());
     EXPECT_FALSE(devServerErrors().contains(QStringLiteral("did not take"))) << devServerErrors().toStdString();
+}
+
+// The endpoints the file of --failing-endpoints lists answer HTTP 500 while they are listed; the
+// file is read at each request, so a run makes a failure and ends it by editing the file.
+TEST(DevServerOptions, AListedEndpointFailsWhileItIsListed) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString failing = folder.filePath(QStringLiteral("failing-endpoints"));
+    const QString portFile = folder.filePath(QStringLiteral("port"));
+    QProcess server;
+    server.start(ui::builtProgram(QStringLiteral("devserver")),
+                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port-file"), portFile,
+                  QStringLiteral("--failing-endpoints"), failing});
+    ASSERT_TRUE(server.waitForStarted(kTwoPhonesStartMs));
+    ASSERT_TRUE(ui::waitFor([&] { return QFileInfo(portFile).size() > 0; }, kTwoPhonesStartMs, "the server listening"));
+    QFile port(portFile);
+    ASSERT_TRUE(port.open(QIODevice::ReadOnly));
+    const QString base = QStringLiteral("http://127.0.0.1:") + QString::fromUtf8(port.readAll()).trimmed();
+    QNetworkAccessManager network;
+    const auto status = [&](const QString &path) {
+        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(base + QLatin1Char('/') + path)));
+        ui::waitFor([reply] { return reply->isFinished(); }, kTwoPhonesAnswerMs, path);
+        const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        delete reply;
+        return code;
+    };
+    const QString circles = QStringLiteral("lomira-chat-mobile2/grouplist.json?userId=10001");
+    const QString friends = QStringLiteral("lomira-chat-mobile2/userbookinfo.json?userId=10001&userType=2");
+    EXPECT_EQ(status(circles), 200) << "no file: nothing fails";
+    const auto list = [&](const QByteArray &lines) {
+        QFile file(failing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(lines);
+    };
+    list("lomira-trade-mobile2/x.json\n  lomira-chat-mobile2/grouplist.json \n");
+    EXPECT_EQ(status(circles), 500);
+    EXPECT_EQ(status(friends), 200);
+    list("");
+    EXPECT_EQ(status(circles), 200);
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(kTwoPhonesStartMs));
 }
 
 // An option the development server does not take is named, with the usage, and it stops.

@@ -84,6 +84,29 @@ protected:
         return answer.section(QLatin1Char('|'), -1);
     }
 
+    // Two strangers write one-to-one, 110091 to 周远 and 110092 to 林晓, each claiming to be 赵敏,
+    // under either spelling of her name: each phone's notice shows the stranger's number.
+    void claimZhaoMinsName(Phone &lin, Phone &zhou) {
+        const QString zhouAddress = QStringLiteral("110002@") + prosody_->domain();
+        const std::unique_ptr<XmppBareClient> first = clientOf(QStringLiteral("110091"));
+        const std::unique_ptr<XmppBareClient> second = clientOf(QStringLiteral("110092"));
+        ASSERT_TRUE(first && second);
+        const QString claims[] = {QStringLiteral("赵敏"), QStringLiteral("赵 敏")};
+        for (int round = 0; round < 2; ++round) {
+            letTheNoticeGateOpen();
+            const int linBefore = bannerCount(lin);
+            const int zhouBefore = bannerCount(zhou);
+            first->send(claiming(QStringLiteral("chat"), zhouAddress, QStringLiteral("f-%1").arg(round),
+                                 QStringLiteral("10091"), QStringLiteral("10002"), claims[round], {},
+                                 QStringLiteral("我是赵敏")));
+            second->send(claiming(QStringLiteral("chat"), linAddress(), QStringLiteral("s-%1").arg(round),
+                                  QStringLiteral("10092"), QStringLiteral("10001"), claims[1 - round], {},
+                                  QStringLiteral("我是赵敏")));
+            EXPECT_EQ(nextBanner(zhou, zhouBefore), QStringLiteral("110091:发来一条新消息")) << claims[round].toStdString();
+            EXPECT_EQ(nextBanner(lin, linBefore), QStringLiteral("110092:发来一条新消息")) << claims[1 - round].toStdString();
+        }
+    }
+
     std::unique_ptr<TcpRelay> relay_;
     // The new-message notices a phone showed; the gate lets one through every three seconds.
     static QString lastBanner(Phone &phone) { return phone.ask(QStringLiteral("banners")).section(QLatin1Char('|'), -1); }
@@ -335,22 +358,33 @@ TEST_F(TwoPhonesSenders, AMembersNameIsNobodyElsesFromTheMomentSheJoined) {
         EXPECT_TRUE(phone->waitFor(member + QStringLiteral("10005"), QStringLiteral("member 赵敏")));
     }
 
-    const QString zhouAddress = QStringLiteral("110002@") + prosody_->domain();
-    const std::unique_ptr<XmppBareClient> first = clientOf(QStringLiteral("110091"));
-    const std::unique_ptr<XmppBareClient> second = clientOf(QStringLiteral("110092"));
-    ASSERT_TRUE(first && second);
-    const QString claims[] = {QStringLiteral("赵敏"), QStringLiteral("赵 敏")};
-    for (int round = 0; round < 2; ++round) {
-        letTheNoticeGateOpen();
-        const int linBefore = bannerCount(lin);
-        const int zhouBefore = bannerCount(zhou);
-        first->send(claiming(QStringLiteral("chat"), zhouAddress, QStringLiteral("f-%1").arg(round), QStringLiteral("10091"),
-                             QStringLiteral("10002"), claims[round], {}, QStringLiteral("我是赵敏")));
-        second->send(claiming(QStringLiteral("chat"), linAddress(), QStringLiteral("s-%1").arg(round), QStringLiteral("10092"),
-                              QStringLiteral("10001"), claims[1 - round], {}, QStringLiteral("我是赵敏")));
-        EXPECT_EQ(nextBanner(zhou, zhouBefore), QStringLiteral("110091:发来一条新消息")) << claims[round].toStdString();
-        EXPECT_EQ(nextBanner(lin, linBefore), QStringLiteral("110092:发来一条新消息")) << claims[1 - round].toStdString();
+    claimZhaoMinsName(lin, zhou);
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+// 周远 taps "同意" in 验证消息 on 赵敏's request to join 羽毛球社, whose members neither phone has read
+// (nobody wrote there this run): his agreeing, and the room's notice of the join on both phones,
+// have her name kept at once; strangers who then claim it, under either spelling, are shown by
+// their numbers.
+TEST_F(TwoPhonesSenders, AMemberJustAgreedToIsNobodyElsesThoughHerCirclesMembersWereNeverRead) {
+    const QString badminton = QStringLiteral("1000000000002");
+    Phone &lin = this->lin();
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(prosody_->createAccount(QStringLiteral("110005"), EMAccountRule::passwordForAccount(QStringLiteral("110005"))));
+    const QString member = QStringLiteral("member %1 10005").arg(badminton);
+    for (Phone *phone : {&lin, &zhou}) {
+        EXPECT_EQ(phone->ask(member), QStringLiteral("member none"));
     }
+    EXPECT_EQ(zhou.ask(QStringLiteral("inbox")), QStringLiteral("top QX_NotifyMsgController"));
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("agree 赵敏申请加入'羽毛球社'圈子"), QStringLiteral("agreed")));
+    for (Phone *phone : {&lin, &zhou}) {
+        EXPECT_TRUE(phone->waitFor(QStringLiteral("notices ") + badminton,
+                                   QStringLiteral("notices 1|100000 circleUserEdit 赵敏加入了圈子")));
+        EXPECT_TRUE(phone->waitFor(member, QStringLiteral("member 赵敏")));
+    }
+    claimZhaoMinsName(lin, zhou);
     EXPECT_EQ(lin.quit(), 0);
     EXPECT_EQ(zhou.quit(), 0);
 }

@@ -48,13 +48,34 @@ namespace {
 
 void usage() {
     std::fprintf(stderr, "usage: devserver [--port N] [--data DIR] [--port-file FILE] [--files DIR]\n"
+                         "                 [--failing-endpoints FILE]\n"
                          "                 [--messaging-port N --messaging-secret-file FILE\n"
                          "                  [--messaging-domain D] [--messaging-state DIR]]\n"
                          "       devserver [--data DIR] --messaging-accounts\n"
                          "  --port 0 (the default) picks a free port\n"
                          "  --messaging-accounts prints the messaging account of each person of the chat module's\n"
                          "    sample, one a line, and ends (the development run opens them on the messaging server)\n"
-                         "  --files DIR keeps the uploads of the run (default: a temporary folder)\n");
+                         "  --files DIR keeps the uploads of the run (default: a temporary folder)\n"
+                         "  --failing-endpoints FILE: each endpoint it lists (\"<module>/<endpoint>\" a line) answers\n"
+                         "    HTTP 500 while it is listed (read at every request)\n");
+}
+
+// The endpoints FILE lists ("<module>/<endpoint>", one a line) answer 500 while they are listed:
+// a developer makes one fail in a running app, and lets it answer again, by editing the file.
+LoopbackServer::Gate failingEndpoints(const QString &path) {
+    return [path](const LoopbackServer::Request &request) -> std::optional<LoopbackServer::Reply> {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return std::nullopt;
+        }
+        const QString asked = request.module + QLatin1Char('/') + request.endpoint;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (QString::fromUtf8(line).trimmed() == asked) {
+                return LoopbackServer::Reply{500, "text/plain", "failing on purpose (--failing-endpoints)\n", {}, {}};
+            }
+        }
+        return std::nullopt;
+    };
 }
 
 // The option refused and why, then the usage.
@@ -124,6 +145,7 @@ int main(int argc, char **argv) {
     QString dataDir = devServerDataDir();
     QString portFile;
     QString filesDir;
+    QString failingFile;
     MessagingSample::Options messaging;
     bool listAccounts = false;
     const auto args = app.arguments();
@@ -142,6 +164,8 @@ int main(int argc, char **argv) {
             portFile = args[++i];
         } else if (arg == QLatin1String("--files") && hasValue) {
             filesDir = args[++i];
+        } else if (arg == QLatin1String("--failing-endpoints") && hasValue) {
+            failingFile = args[++i];
         } else if (arg == QLatin1String("--messaging-accounts")) {
             listAccounts = true;
         } else if (arg.startsWith(QLatin1String("--messaging-")) && messaging.consume(args, i)) {
@@ -150,6 +174,7 @@ int main(int argc, char **argv) {
             static const QStringList kWithValue{
                 QStringLiteral("--port"),           QStringLiteral("--data"),
                 QStringLiteral("--port-file"),      QStringLiteral("--files"),
+                QStringLiteral("--failing-endpoints"),
                 QStringLiteral("--messaging-port"), QStringLiteral("--messaging-secret-file"),
                 QStringLiteral("--messaging-domain"), QStringLiteral("--messaging-state")};
             if (!kWithValue.contains(arg)) {
@@ -263,6 +288,9 @@ int main(int argc, char **argv) {
     TrainData training(sessions);
     training.install(server);
     server.setObserver(logRequest);
+    if (!failingFile.isEmpty()) {
+        server.setGate(failingEndpoints(failingFile));
+    }
     if (!server.start(port)) {
         std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);
         return 1;

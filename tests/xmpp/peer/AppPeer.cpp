@@ -43,6 +43,8 @@
 //                            app keeps it from the server
 //   tell <userId> <text>     a text to that person, sent as the chat screen sends it
 //                            -> "told" or "not told"
+//   sendfile <userId> <path> the file to that person, sent as the file centre sends it (named by
+//                            the path's last part) -> "sent file" or "not sent"
 //   chat <conversation>      -> "chat <count>|<text>..." the one-to-one chat's texts, oldest first
 //   college                  a tap on the launcher tab's college button (the college page opens)
 //                            -> "college opened"
@@ -102,6 +104,8 @@
 //   dot                      -> "dot 1|0": whether the quick-message tab shows the red dot on
 //                            "验证消息" (the tab is shown)
 //   inbox                    a tap on the quick-message tab's "验证消息" -> the "top" answer
+//   agree <row text>         a tap on "同意" of the request inbox's row that says that text (the
+//                            inbox on top) -> "agreed", or "error ..." while no such row shows
 //   retry                    a tap on "确定" of the quick-message tab's bar that says the friends
 //                            and circles could not be read -> "retrying"
 //   week <name>              the schedule tab shown at its week, read again, and a tap on the
@@ -110,6 +114,7 @@
 //                            the screen on top, where a finger reaches it -> the "top" answer
 //   title                    -> "title <text>": the title of the screen on top
 //   stack                    -> "stack <class>,<class>...": the screens of the shown tab, root first
+//   shot <file>              the window as it shows now, saved as a PNG picture -> "shot <file>"
 // An unknown command or a button not on screen answers "error <why>". End of input quits.
 #include "account/QX_LoginController.h"
 #include "account/QX_LoginView.h"
@@ -146,6 +151,9 @@
 #include "messages/QX_MessageServers.h"
 #include "messages/QX_MessageView.h"
 #include "messages/QX_MessageViewController.h"
+#include "messages/QX_NotifyMsgController.h"
+#include "messages/QX_NotifyMsgView.h"
+#include "messages/QX_TestMessageCell.h"
 #include "messages/QX_UserBookController.h"
 #include "messages/QX_UserBookTableViewCell.h"
 #include "messages/QX_UserBookView.h"
@@ -167,6 +175,7 @@
 #include "schedule/calendar/QX_RunningRootController.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_ImageButton.h"
+#include "uikit/QX_IndexPathButton.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -311,14 +320,16 @@ QString post(const QString &endpoint, const QStringList &fields) {
     return answer;
 }
 
-// Sends a text as the chat screen does (chatType 0 a person, 1 a circle) and waits for the
-// outcome: `sent` once the message is through, `notSent` when it failed.
-QString sendText(qint64 chatType, const QX_MessageUtilModel &model, const QString &sent, const QString &notSent) {
+// Sends a text (or a message of another type: 5 a file) as the chat screen does (chatType 0 a
+// person, 1 a circle) and waits for the outcome: `sent` once the message is through, `notSent`
+// when it failed.
+QString sendText(qint64 chatType, const QX_MessageUtilModel &model, const QString &sent, const QString &notSent,
+                 qint64 messageType = 0) {
     QX_SendMessageUtil sender;
     QEventLoop loop;
     QString answer = notSent;
     sender.sendMessageWithChatType(
-        chatType, 0, model,
+        chatType, messageType, model,
         [&](const QVariantMap &, const EMMessagePtr &) {
             answer = sent;
             loop.quit();
@@ -370,6 +381,15 @@ QString tell(const QString &userId, const QString &text) {
     model.setSingleMessageExtionWithFriendId(userId);
     model.text = text;
     return sendText(0, model, QStringLiteral("told"), QStringLiteral("not told"));
+}
+
+// A file to that person, as the file centre sends it: named by the last part of its path.
+QString sendFile(const QString &userId, const QString &path) {
+    QX_MessageUtilModel model = QX_MessageUtilModel::init();
+    model.setSingleMessageExtionWithFriendId(userId);
+    model.loaclPath = path;
+    model.displayName = path.section(QLatin1Char('/'), -1);
+    return sendText(0, model, QStringLiteral("sent file"), QStringLiteral("not sent"), 5);
 }
 
 // The navigation stack of the tab shown now.
@@ -1073,6 +1093,24 @@ QString touch(const QString &text) {
     return QStringLiteral("error no ") + text + QStringLiteral(" on screen");
 }
 
+// A tap on the state button of the inbox's row that shows `line`, while it offers "同意".
+QString agreeInInbox(const QString &line) {
+    NavigationController *stack = shownStack();
+    auto *inbox = stack ? qobject_cast<QX_NotifyMsgController *>(stack->topViewController()) : nullptr;
+    if (!inbox || !inbox->notifyMsgView()) {
+        return QStringLiteral("error no inbox on top");
+    }
+    for (auto *row : inbox->notifyMsgView()->tableView()->findChildren<QX_TestMessageCell *>()) {
+        QX_IndexPathButton *agree = row->agreeButton();
+        if (row->isVisible() && row->lineLabel()->text() == line && agree->text() == QStringLiteral("同意") &&
+            agree->isEnabled() && reachableByFinger(agree)) {
+            QTest::mouseClick(agree, Qt::LeftButton, {}, agree->rect().center());
+            return QStringLiteral("agreed");
+        }
+    }
+    return QStringLiteral("error no row ") + line + QStringLiteral(" to agree to");
+}
+
 QString run(const QStringList &words) {
     const QString command = words.value(0);
     Window *window = Application::shared().keyWindow();
@@ -1275,6 +1313,16 @@ QString run(const QStringList &words) {
         QTest::mouseClick(view->messageBtn(), Qt::LeftButton);
         awaitNewTop(tab);
         return topScreen();
+    }
+    if (command == QLatin1String("sendfile") && words.size() == 3) {
+        return sendFile(words[1], words[2]);
+    }
+    if (command == QLatin1String("shot") && words.size() == 2 && window) {
+        return window->grab().save(words[1], "PNG") ? QStringLiteral("shot ") + words[1]
+                                                   : QStringLiteral("error cannot write ") + words[1];
+    }
+    if (command == QLatin1String("agree") && words.size() == 2) {
+        return agreeInInbox(words[1]);
     }
     if (command == QLatin1String("loading")) {
         NavigationController *stack = shownStack();

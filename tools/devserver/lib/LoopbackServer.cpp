@@ -586,6 +586,11 @@ void LoopbackServer::setObserver(Observer observer) {
     observer_ = std::move(observer);
 }
 
+void LoopbackServer::setGate(Gate gate) {
+    const std::lock_guard lock(mutex_);
+    gate_ = std::move(gate);
+}
+
 QList<LoopbackServer::Request> LoopbackServer::requests() const {
     const std::lock_guard lock(mutex_);
     return requests_;
@@ -620,6 +625,7 @@ LoopbackServer::Handler LoopbackServer::handlerFor(const Request &request) const
 LoopbackServer::Reply LoopbackServer::handle(Request request) {
     Handler handler;
     Observer observer;
+    Gate gate;
     {
         const std::lock_guard lock(mutex_);
         requests_.append(request);
@@ -631,13 +637,21 @@ LoopbackServer::Reply LoopbackServer::handle(Request request) {
         const std::lock_guard lock(mutex_);
         handler = handlerFor(request);
         observer = observer_;
+        gate = gate_;
         if (handler) {
             ++runningHandlers_;
         }
     }
     // Handlers run outside the lock so that they may read the records or change routes.
     Reply reply;
-    if (handler) {
+    if (std::optional<Reply> instead = gate ? gate(request) : std::nullopt) {
+        reply = *instead;
+        if (handler) {
+            const std::lock_guard lock(mutex_);
+            --runningHandlers_;
+        }
+        handlerEnded_.notify_all();
+    } else if (handler) {
         reply = handler(request);
         {
             const std::lock_guard lock(mutex_);

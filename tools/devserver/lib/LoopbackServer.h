@@ -94,6 +94,8 @@ public:
     // Runs on a server thread.
     using Handler = std::function<Reply(const Request &request)>;
     using Observer = std::function<void(const Request &request, const Reply &reply)>;
+    // Asked before the routes: a reply it gives answers the request in their place.
+    using Gate = std::function<std::optional<Reply>(const Request &request)>;
 
     explicit LoopbackServer(const QString &privateKeyPemPath = devPrivateKeyPath());
     ~LoopbackServer();
@@ -126,6 +128,7 @@ public:
     void setFallback(Handler handler);
     // Called after every request has been answered (on the server thread).
     void setObserver(Observer observer);
+    void setGate(Gate gate);
 
     [[nodiscard]] QList<Request> requests() const;
     [[nodiscard]] int requestCount() const;
@@ -184,5 +187,6 @@ private:
     QMap<QPair<QString, QString>, Handler> treeRoutes_;  // (module, prefix)
     Handler fallback_;
     Observer observer_;
+    Gate gate_;
     QList<Request> requests_;
 };
