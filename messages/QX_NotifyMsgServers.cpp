@@ -12,6 +12,7 @@
 
 const QString QX_NotifyMsgServers::kRequestFailure = QStringLiteral("数据请求失败！");
 const QString QX_NotifyMsgServers::kUpdateNotice = QStringLiteral("updatenotifymsg");
+const QString QX_NotifyMsgServers::kAgreed = QStringLiteral("已同意");
 
 namespace {
 
@@ -88,11 +89,11 @@ QX_NetworkHandle::Parameters QX_NotifyMsgServers::operationForm(const QString &u
             {QStringLiteral("operationType"), operationType}};
 }
 
-void QX_NotifyMsgServers::storeAgreedRequest(const QX_NotifyMsgEntity &request) {
+bool QX_NotifyMsgServers::storeAgreedRequest(const QX_NotifyMsgEntity &request) {
     if (request.concernsCircle()) {
         QX_EMGroupDB *circles = QX_EMGroupDB::defaultEMGroupDB();
         if (!circles->getOnegroupListModelWithGroupId(request.circleId).groupId.isEmpty()) {
-            return;
+            return true;
         }
         QX_EMGroupEntity circle;
         circle.groupName = request.circleName;
@@ -102,8 +103,11 @@ void QX_NotifyMsgServers::storeAgreedRequest(const QX_NotifyMsgEntity &request) 
         circle.oldUserId = request.circleOwnId;
         circle.circleIntroduce = request.circleIntroduce;
         circle.disturb = QStringLiteral("0");
-        circles->insertGroupModel(circle);
-        return;
+        return circles->insertGroupModel(circle);
+    }
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    if (!book->getOneUserBookModelWithUserId(request.userId).userId.isEmpty()) {
+        return true;
     }
     QX_UserBookEntity person;
     person.realName = request.name;
@@ -112,6 +116,9 @@ void QX_NotifyMsgServers::storeAgreedRequest(const QX_NotifyMsgEntity &request) 
     person.sex = request.sexImageName();
     person.isFriends = QStringLiteral("1");
     person.disturb = QStringLiteral("0");
-    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(person);
+    if (!book->insertUserBookEntity(person)) {
+        return false;
+    }
     QX_FriendFlagNotice::post(request.userId, QStringLiteral("1"));
+    return true;
 }
