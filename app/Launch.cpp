@@ -282,6 +282,8 @@ std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
     if (!options.home.isEmpty()) {
         Container::setHome(options.home);
     }
+    // What saves of an earlier run left when it ended in their middle, before this run saves.
+    AtomicFile::removeLeftovers(Container::home());
     DeploymentConfig::load(options.config);
 
     // The network's reachability, as the system's network information tells it, and the devices

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,6 +143,21 @@ TEST_F(StartUpTest, AStartWhoseAccountsFolderCannotBeWrittenSaysSoAndLeavesMessa
     ui::screenshot("start-account-folder-unwritable");
     EXPECT_FALSE(EMClient::sharedClient()->isLoggedIn());
     EXPECT_FALSE(QFile::exists(folder + "/messages.db"));
+}
+
+// A kill during a save of the sign-in record left its new file beside it: the next start removes
+// it, and keeps the record.
+TEST_F(StartUpTest, AStartRemovesWhatSavesCutShortLeft) {
+    const QString im = Container::appData() + "/im";
+    ASSERT_TRUE(QDir().mkpath(im));
+    for (const QString &name : {QStringLiteral("signin.json"), QStringLiteral("signin.json.saving-3f09ac")}) {
+        QFile file(im + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+    }
+    start();
+    EXPECT_FALSE(QFileInfo::exists(im + "/signin.json.saving-3f09ac"));
+    EXPECT_TRUE(QFileInfo::exists(im + "/signin.json"));
 }
 
 TEST_F(StartUpTest, FirstScreenIsLaidOutForTheWindowSizeAsked) {
