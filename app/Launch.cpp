@@ -219,15 +219,28 @@ QString LaunchOptions::problemWithStoredAccount() const {
         Container::setHome(home);
     }
     const std::optional<QX_UserLoginEntity> user = QX_UserLoginEntity::unarchive();
-    const std::optional<Container::KeptPath> inTheWay = user ? QX_AccountPaths::inTheWay(user->userId) : std::nullopt;
+    const std::optional<Container::InTheWay> inTheWay = user ? QX_AccountPaths::inTheWay(user->userId) : std::nullopt;
     if (!inTheWay) {
         return {};
     }
     const QString container = home.isEmpty() ? QStringLiteral("the container \"%1\"").arg(Container::home())
                                              : QStringLiteral("--home \"%1\"").arg(home);
-    return QStringLiteral("%1 cannot be used: \"%2\" in it is not a %3, and the signed-in user %4 keeps one there")
-        .arg(container, QDir(Container::home()).relativeFilePath(inTheWay->path),
-             inTheWay->isFolder ? QStringLiteral("folder") : QStringLiteral("file"), user->userId);
+    const QString what = inTheWay->kept.isFolder ? QStringLiteral("folder") : QStringLiteral("file");
+    QString why;
+    switch (inTheWay->obstacle) {
+    case Container::Obstacle::NotAFolder:
+    case Container::Obstacle::NotAFile:
+        why = QStringLiteral("is not a %1, and the signed-in user %2 keeps one there");
+        break;
+    case Container::Obstacle::CannotBeWritten:
+        why = QStringLiteral("cannot be written, and the signed-in user %2 keeps a %1 there");
+        break;
+    case Container::Obstacle::LinkToNothing:
+        why = QStringLiteral("is a link to nothing, and the signed-in user %2 keeps a %1 there");
+        break;
+    }
+    return QStringLiteral("%1 cannot be used: \"%2\" in it %3")
+        .arg(container, QDir(Container::home()).relativeFilePath(inTheWay->kept.path), why.arg(what, user->userId));
 }
 
 LaunchOptions LaunchOptions::fromArguments(int argc, char *argv[]) {
@@ -269,6 +282,8 @@ std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
     if (!options.home.isEmpty()) {
         Container::setHome(options.home);
     }
+    // What saves of an earlier run left when it ended in their middle, before this run saves.
+    AtomicFile::removeLeftovers(Container::home());
     DeploymentConfig::load(options.config);
 
     // The network's reachability, as the system's network information tells it, and the devices

@@ -30,7 +30,8 @@ struct LaunchOptions {
     // Why the container of the options (their home, set first when given) cannot keep what the
     // stored session's account keeps, or the empty text: the start signs that account in, and
     // something else at one of its paths (a folder where its message store goes, a file where its
-    // folder goes) is refused as one at the container's own paths is.
+    // folder goes, a link to nothing) or a path of it the app may not write is refused as one at
+    // the container's own paths is.
     [[nodiscard]] QString problemWithStoredAccount() const;
     void prepareEnvironment();
 };

@@ -58,6 +58,7 @@ constexpr int kChatScreenInputBarHeight = 49;
 constexpr int kChatScreenSlideMs = 250;
 const QString kChatScreenResendTitle = QStringLiteral("重发");
 const QString kChatScreenResendMessage = QStringLiteral("确认重发该消息?");
+const QString kChatScreenReadNotKept = QStringLiteral("已读状态未能保存到本机，这些消息以后仍会显示为未读");
 const QString kChatScreenCopied = QStringLiteral("复制成功！");
 const QString kChatScreenSelfAvatar = QStringLiteral("自己不能看自己");
 const QString kChatScreenOwnCard = QStringLiteral("不能查看自己的名片");
@@ -305,6 +306,8 @@ void QX_EMChatMessageController::layoutSubviews() {
     chatListView_->chatTableView()->setRefreshHeader(header);
     chatListView_->chatTableView()->reloadData();
     scrollToLastRow(TableView::ScrollPosition::Bottom, false);
+    // Once the screen is in front (a chat being opened is not yet).
+    Dispatch::async([this, history] { sayIfReadMarksAreNotKept(history); }, this);
 }
 
 // A pull brings the page just older than the oldest row shown, above the rows that stay: counting
@@ -353,6 +356,22 @@ QList<EMMessagePtr> QX_EMChatMessageController::rowsReadAgain() {
                                                    EMMessageSearchDirectionDown);
     conversation_->markAllMessagesAsRead();
     return rows;
+}
+
+void QX_EMChatMessageController::sayIfReadMarksAreNotKept(const QList<EMMessagePtr> &rows) {
+    // The store's count first: a chat whose marks all stayed reads no row again.
+    if (!conversation_ || conversation_->unreadMessagesCount() == 0) {
+        return;
+    }
+    for (const EMMessagePtr &row : rows) {
+        if (!row || row->direction != EMMessageDirectionReceive) {
+            continue;
+        }
+        if (const EMMessagePtr stored = conversation_->loadMessageWithId(row->messageId); stored && !stored->isRead) {
+            showNoticeView(kChatScreenReadNotKept);
+            return;
+        }
+    }
 }
 
 void QX_EMChatMessageController::noteRowsHeld() {
@@ -537,11 +556,14 @@ void QX_EMChatMessageController::takeArrivedMessages() {
         for (const EMMessagePtr &message : arrived) {
             ids.append(message->messageId);
         }
-        // Read before the badge is counted again.
+        // Read before the badge is counted again. Nothing marked: none of them is stored, or the
+        // disk refused the marks.
         if (conversation_->markMessagesAsReadWithIds(ids)) {
             if (AppDelegate *session = appDelegate()) {
                 session->setNeedsUnreadMessageCount();
             }
+        } else {
+            sayIfReadMarksAreNotKept(arrived);
         }
     }
     if (isCircleChat()) {
@@ -588,9 +610,11 @@ void QX_EMChatMessageController::catchUpAfterCover() {
         return;
     }
     session->currentChatGFId = conversationIds_;
-    chatListView_->reloadTableViewWithMessageArray(rowsReadAgain());
+    const QList<EMMessagePtr> rows = rowsReadAgain();
+    chatListView_->reloadTableViewWithMessageArray(rows);
     noteRowsHeld();
     session->setupUnreadMessageCount();
+    sayIfReadMarksAreNotKept(rows);
 }
 
 void QX_EMChatMessageController::viewWillDisappear(bool animated) {

@@ -211,6 +211,9 @@ private:
     // that what came while the list did not hear is added and no row above is lost; every
     // message marked read.
     [[nodiscard]] QList<EMMessagePtr> rowsReadAgain();
+    // Says so when a read mark of these rows did not stay (a full disk refused it): they stay
+    // unread in the store, and the list and the badge will show them so.
+    void sayIfReadMarksAreNotKept(const QList<EMMessagePtr> &rows);
     // The list changed its rows: the count of the newest messages it holds follows.
     void noteRowsHeld();
     [[nodiscard]] QX_MessageServers *messageServers();

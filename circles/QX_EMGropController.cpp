@@ -33,6 +33,7 @@
 
 namespace {
 const QString kGroupRequestFailed = QStringLiteral("数据请求失败！");
+const QString kCircleNotKept = QStringLiteral("圈子资料未能保存到本机");
 constexpr int kGroupReturnMs = 1000;
 
 // A flag the circle record lacks goes to the server as "0".
@@ -194,8 +195,10 @@ void QX_EMGropController::circleLoaded(const QX_EMGroupEntity &record) {
     const Correction correction = correctedViewType(viewType_, record, me());
     viewType_ = correction.viewType;
     groupEntity_ = record;
-    if (viewType_ != 4) {
-        dataServers()->updateGroupId(record.groupId, record);
+    // The screen shows what the server said; the circle list, the chat's title and its settings
+    // read the kept row, which a full disk leaves as it was: the notice says so.
+    if (viewType_ != 4 && !dataServers()->updateGroupId(record.groupId, record)) {
+        showNoticeView(kCircleNotKept);
     }
     // The member grid of type 1 is sized from the member count, which the first build lacked.
     if (correction.changed || viewType_ == 1) {
@@ -410,8 +413,9 @@ void QX_EMGropController::deleteGroup(int deleteType, bool eventDissolve) {
         url, deleteType,
         [this, eventDissolve](const QString &text) {
             stopLoading();
-            showNoticeView(text);
-            dataServers()->deleteGroupFromDBWithGroupId(groupId_);
+            // A circle the phone could not let go of stays in the circle list, as kept, until the
+            // next circle list; the notice says so.
+            showNoticeView(takenText(text, dataServers()->deleteGroupFromDBWithGroupId(groupId_)));
             NotificationCenter::defaultCenter().post(QStringLiteral("markmessageasread"));
             returnAfterDelete(ifChatVCPush_ || (eventDissolve && !nomalVCPush_));
         },

@@ -281,6 +281,17 @@ QX_LoadStateView *QX_BaseViewController::makePageState(QRect area) {
     return state;
 }
 
+QString QX_BaseViewController::takenText(const QString &successText, bool kept) {
+    if (kept) {
+        return successText;
+    }
+    QString text = successText;
+    while (!text.isEmpty() && QStringLiteral("!！。.").contains(text.back())) {
+        text.chop(1);
+    }
+    return text + QStringLiteral("，但未能保存到本机");
+}
+
 void QX_BaseViewController::showNoticeView(const QString &text) {
     if (!viewNetError_ || viewNetError_->isShowing() || !baseScreenInFront(this)) {
         return;

@@ -70,6 +70,10 @@ public:
     // notice is visible is dropped, and so is one of a screen that is not in front (covered by a
     // pushed or presented screen, or in a tab not chosen).
     void showNoticeView(const QString &text);
+    // What a notice says of a change the server took: its success text, or, when the phone could
+    // not keep the change (a full disk), that text with "，但未能保存到本机" in place of its closing
+    // mark ("删除好友成功！" becomes "删除好友成功，但未能保存到本机").
+    [[nodiscard]] static QString takenText(const QString &successText, bool kept);
 
     // The area under the navigation bar that a screen's own views fill: the whole width, from the
     // bar's foot to the bottom of the main screen ((0, 64, 375, 603) on a 375 x 667 screen).

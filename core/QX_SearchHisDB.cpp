@@ -25,16 +25,22 @@ QX_SearchHisDB::QX_SearchHisDB()
     : QX_StoreDB(PerUser{QStringLiteral("SearchHistory"), QStringLiteral("SearchHistoryCenters.db")},
                  definitionsOf(namesOf(kSearchHistoryColumns))) {}
 
-void QX_SearchHisDB::insertSearchHistoryEntity(const QX_SearchHistoryEntity &entity) {
-    insertRecord(entity, kSearchHistoryColumns);
+bool QX_SearchHisDB::insertSearchHistoryEntity(const QX_SearchHistoryEntity &entity) {
+    return insertRecord(entity, kSearchHistoryColumns);
 }
 
-void QX_SearchHisDB::deleteObjectWithsearchSchoolName(const QString &name, const QString &place) {
-    run({"DELETE FROM {T} WHERE searchSchoolName =? and searchPlace =?"}, {bound(name), bound(place)});
+bool QX_SearchHisDB::deleteObjectWithsearchSchoolName(const QString &name, const QString &place) {
+    return run({"DELETE FROM {T} WHERE searchSchoolName =? and searchPlace =?"}, {bound(name), bound(place)});
 }
 
-void QX_SearchHisDB::deleteSearchHistoryAllObjectWithDeleteType(const QString &place) {
-    run({"DELETE FROM {T} WHERE searchPlace =?"}, {bound(place)});
+bool QX_SearchHisDB::deleteSearchHistoryAllObjectWithDeleteType(const QString &place) {
+    return run({"DELETE FROM {T} WHERE searchPlace =?"}, {bound(place)});
+}
+
+bool QX_SearchHisDB::putSearchHistoryEntityLast(const QX_SearchHistoryEntity &entity) {
+    return runSteps({{QStringLiteral("DELETE FROM {T} WHERE searchSchoolName =? and searchPlace =?"),
+                      {bound(entity.searchSchoolName), bound(entity.searchPlace)}},
+                     {insertOf(namesOf(kSearchHistoryColumns)), valuesOf(entity, kSearchHistoryColumns)}});
 }
 
 QList<QX_SearchHistoryEntity> QX_SearchHisDB::getAllSearchHistoryEntityToArrayWithTypeString(const QString &place) {

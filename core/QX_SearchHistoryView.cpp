@@ -1,6 +1,7 @@
 #include "core/QX_SearchHistoryView.h"
 
 #include "core/QX_SearchHisDB.h"
+#include "platform/ui/NoticeView.h"
 #include "platform/ui/TableViewCell.h"
 #include "uikit/QX_KitScreen.h"
 
@@ -11,6 +12,8 @@ namespace {
 const QString kCellIdentifier = QStringLiteral("searchMake");
 constexpr int kSearchHistoryRowHeight = 40;
 constexpr double kBandHeight = 0.01;
+const QString kClearFailed = QStringLiteral("清除记录失败");
+constexpr double kClearFailedSeconds = 2.0;
 }  // namespace
 
 QX_SearchHistoryView::QX_SearchHistoryView(const QRect &frame, const QString &deleteType, QWidget *parent)
@@ -59,7 +62,11 @@ void QX_SearchHistoryView::setSearchHisArray(const QList<QX_SearchHistoryEntity>
 }
 
 void QX_SearchHistoryView::clearButtonAction() {
-    QX_SearchHisDB::defaultSearchHistoryDB()->deleteSearchHistoryAllObjectWithDeleteType(deletTypes_);
+    // The list shows what is kept: rows the disk did not let go of stay, and the user is told.
+    if (!QX_SearchHisDB::defaultSearchHistoryDB()->deleteSearchHistoryAllObjectWithDeleteType(deletTypes_)) {
+        NoticeView::showText(window(), kClearFailed, kClearFailedSeconds);
+        return;
+    }
     searchHisArray_.clear();
     searchList_->reloadData();
 }

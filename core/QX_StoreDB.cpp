@@ -153,20 +153,25 @@ quint64 QX_StoreDB::writeCount() {
 }
 
 bool QX_StoreDB::run(const QStringList &statements, const QVariantList &values) {
-    if (!followCurrentUser()) {
-        return false;
+    if (statements.isEmpty()) {
+        return true;
     }
-    ++writes_;
-    const std::shared_ptr<SqliteDatabase> db = SqliteDatabase::shared(path_);
-    if (!db) {
-        return false;
+    return runBatch(statements, 1, [&values](qsizetype, qsizetype) { return values; });
+}
+
+bool QX_StoreDB::runSteps(const QList<std::pair<QString, QVariantList>> &steps) {
+    if (steps.isEmpty()) {
+        return true;
     }
-    hasTable(*db);
-    bool ok = true;
-    for (const QString &sql : statements) {
-        ok = db->execute(named(sql), values) && ok;
+    QStringList statements;
+    for (const auto &step : steps) {
+        statements.append(step.first);
     }
-    return ok;
+    return runBatch(statements, 1, [&steps](qsizetype, qsizetype step) { return steps.at(step).second; });
+}
+
+bool QX_StoreDB::emptyTable() {
+    return !followCurrentUser() || run({QStringLiteral("DELETE FROM {T}")});
 }
 
 bool QX_StoreDB::runBatch(const QStringList &statements, qsizetype rowCount,

@@ -94,9 +94,16 @@ protected:
     QX_StoreDB(WholePhone location, QString columnDefinitions);
     ~QX_StoreDB() = default;
 
-    // Runs the statements, each with the same values, one after the other; false when the store
-    // refuses or one of them failed (a full disk: what it would have changed stays as it was).
+    // Runs the statements, each with the same values, one after the other in one transaction;
+    // false when the store refuses or one of them failed (a full disk: what they would have
+    // changed stays as it was, all of it).
     bool run(const QStringList &statements, const QVariantList &values = {});
+    // Runs each statement with its own values, in one transaction: a row replaced by deleting it
+    // and inserting it again is never left deleted. False as run() is.
+    bool runSteps(const QList<std::pair<QString, QVariantList>> &steps);
+    // Deletes every row; false when that could not be written. A store that refuses (nobody it
+    // keeps data for) holds nothing to readers, which is what emptying it asks: true.
+    bool emptyTable();
     // Runs the statements once for each of `rowCount` rows, with the values `valuesOf(row,
     // statement)`, all in one transaction: thousands of records are written with one sync
     // instead of one each. A failure rolls the whole batch back, and is false.
@@ -130,10 +137,10 @@ protected:
     [[nodiscard]] static QString definitionsOf(const QStringList &names, const char *uniqueColumn = nullptr);
     // "insert into {T} (names) values (?,...)".
     [[nodiscard]] static QString insertOf(const QStringList &names);
-    // Appends the record as a new row.
+    // Appends the record as a new row; false when it was not written.
     template <class Record, class Columns>
-    void insertRecord(const Record &record, const Columns &columns) {
-        run({insertOf(namesOf(columns))}, valuesOf(record, columns));
+    bool insertRecord(const Record &record, const Columns &columns) {
+        return run({insertOf(namesOf(columns))}, valuesOf(record, columns));
     }
     template <class Record, class Columns>
     [[nodiscard]] static QVariantList valuesOf(const Record &record, const Columns &columns) {

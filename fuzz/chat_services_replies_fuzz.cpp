@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     };
     const std::vector<FuzzOperation> operations = {
         {"friend", [&] { setting.requestEMFriendControllerWithUrl(url, people, failed); }},
-        {"unfriend", [&] { setting.deleteFriendShipWithUrl(url, QStringLiteral("34"), done, failed); }},
+        {"unfriend", [&] { setting.deleteFriendShipWithUrl(url, QStringLiteral("34"), [](bool) {}, failed); }},
         {"question", [&] { setting.questionFriendShipWithUrl(url, form, done, failed); }},
         {"switch", [&] {
              setting.topAndDisturbAndBlackFriendShipWithUrl(url, form, 2, QStringLiteral("1"),

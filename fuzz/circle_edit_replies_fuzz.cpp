@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     QX_ChatChangeInfoServers servers;
     const auto failedText = [](const QString &text) { FuzzReplies::touch(text); };
     const auto failed = [] {};
-    const auto saved = [](int editType, bool black) {
+    const auto saved = [](int editType, bool black, bool) {
         FuzzReplies::touch(QString::number(editType) + (black ? QStringLiteral("1") : QStringLiteral("0")));
         FuzzReplies::touch(QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId(QStringLiteral("34"))
                                .userNameString());

@@ -14,15 +14,26 @@
 
 const QString QX_AccountPaths::kTitle = QStringLiteral("无法保存此账号的数据");
 
-std::optional<Container::KeptPath> QX_AccountPaths::inTheWay(const QString &userId) {
+std::optional<Container::InTheWay> QX_AccountPaths::inTheWay(const QString &userId) {
     return Container::firstInTheWay(EMClient::keptPathsOf(QX_MessageFormat::accountForUserId(userId)) +
                                     QX_StoreDB::keptPathsOf(userId));
 }
 
-QString QX_AccountPaths::refusal(const Container::KeptPath &path) {
-    const QString shown = QDir::toNativeSeparators(path.path);
-    return path.isFolder ? QStringLiteral("“%1”不是文件夹，消息和通讯录无法保存。请移走它后重试。").arg(shown)
-                         : QStringLiteral("“%1”不是文件，消息和通讯录无法保存。请移走它后重试。").arg(shown);
+QString QX_AccountPaths::refusal(const Container::InTheWay &inTheWay) {
+    const QString shown = QDir::toNativeSeparators(inTheWay.kept.path);
+    switch (inTheWay.obstacle) {
+    case Container::Obstacle::NotAFolder:
+        return QStringLiteral("“%1”不是文件夹，消息和通讯录无法保存。请移走它后重试。").arg(shown);
+    case Container::Obstacle::NotAFile:
+        return QStringLiteral("“%1”不是文件，消息和通讯录无法保存。请移走它后重试。").arg(shown);
+    case Container::Obstacle::CannotBeWritten:
+        return inTheWay.kept.isFolder
+                   ? QStringLiteral("文件夹“%1”不能写入，消息和通讯录无法保存。请允许写入后重试。").arg(shown)
+                   : QStringLiteral("文件“%1”不能写入，消息和通讯录无法保存。请允许写入后重试。").arg(shown);
+    case Container::Obstacle::LinkToNothing:
+        break;
+    }
+    return QStringLiteral("“%1”是指向不存在位置的链接，消息和通讯录无法保存。请移走它后重试。").arg(shown);
 }
 
 bool QX_AccountPaths::refuseWhatIsInTheWay(const QString &userId) {
@@ -38,7 +49,7 @@ bool QX_AccountPaths::refuseWhatIsInTheWay(const QString &userId) {
     }
     Dispatch::async([userId] {
         queued = false;
-        const std::optional<Container::KeptPath> path = inTheWay(userId);
+        const std::optional<Container::InTheWay> path = inTheWay(userId);
         const Window *window = Application::shared().keyWindow();
         if (!path || showing || !window || !window->topPresentedOrRoot()) {
             return;

@@ -48,9 +48,13 @@ void QX_AddressListServers::requestAddressListWithUrl(const QString &url, Succee
                 return;
             }
             // The reply is the whole friend list: whoever is missing from it is no friend any
-            // more. A reply without a list says nothing about anybody.
-            if (envelope.data().isArray()) {
-                QX_EMUserBookDB::defaultUserBookDB()->markFriendsNotIn(friendIds);
+            // more. A reply without a list says nothing about anybody. A mark the phone could
+            // not keep fails the load as the list does: the book would list them as friends.
+            if (envelope.data().isArray() && !QX_EMUserBookDB::defaultUserBookDB()->markFriendsNotIn(friendIds)) {
+                if (failed) {
+                    failed();
+                }
+                return;
             }
             if (succeed) {
                 succeed(loadDataWithUserBookDBWithFriendFlage(false));
@@ -116,7 +120,14 @@ void QX_AddressListServers::requestedShieldDataWithShieldURLString(const QString
                 }
                 QX_EMIsShieldDB *store = QX_EMIsShieldDB::defaultEMIsShieldDB();
                 store->createTableAction();
-                store->replaceAllIsShieldEntities(rows);
+                // A list the phone could not keep is a failed load: the shield list stays as it
+                // was, and the address data says so instead of going on as if it were current.
+                if (!store->replaceAllIsShieldEntities(rows)) {
+                    if (failed) {
+                        failed();
+                    }
+                    return;
+                }
             }
             if (succeed) {
                 succeed();

@@ -21,18 +21,17 @@ QList<QX_EMGroupEntity> QX_EMGroupDB::rows(const QString &sql, const QVariantLis
     return out;
 }
 
-void QX_EMGroupDB::insertGroupModel(const QX_EMGroupEntity &entity) {
-    insertRecord(entity, QX_EMGroupEntity::columns());
+bool QX_EMGroupDB::insertGroupModel(const QX_EMGroupEntity &entity) {
+    return insertRecord(entity, QX_EMGroupEntity::columns());
 }
 
-void QX_EMGroupDB::replaceAllGroupModels(const QList<QX_EMGroupEntity> &circles) {
+bool QX_EMGroupDB::replaceAllGroupModels(const QList<QX_EMGroupEntity> &circles) {
     if (circles.isEmpty()) {
-        deleteGroupModelAllObject();
-        return;
+        return deleteGroupModelAllObject();
     }
     const auto &columns = QX_EMGroupEntity::columns();
     // The first row's pass empties the table; every row then replaces its circle id.
-    runBatch({"DELETE FROM {T} WHERE ? = 1", "DELETE FROM {T} WHERE groupId = ?", insertOf(namesOf(columns))},
+    return runBatch({"DELETE FROM {T} WHERE ? = 1", "DELETE FROM {T} WHERE groupId = ?", insertOf(namesOf(columns))},
              circles.size(), [&](qsizetype row, qsizetype statement) {
                  const QX_EMGroupEntity &circle = circles.at(row);
                  switch (statement) {
@@ -91,34 +90,35 @@ QList<QX_EMGroupEntity> QX_EMGroupDB::selectgroupListModelWithLikeString(const Q
     return rows("SELECT * FROM {T} where groupName like ? ESCAPE '\\'", {containsPattern(text)});
 }
 
-void QX_EMGroupDB::deleteObjectWithGroupId(const QString &groupId) {
-    run({"DELETE FROM {T} WHERE groupId =?"}, {bound(groupId)});
+bool QX_EMGroupDB::deleteObjectWithGroupId(const QString &groupId) {
+    return run({"DELETE FROM {T} WHERE groupId =?"}, {bound(groupId)});
 }
 
-void QX_EMGroupDB::deleteGroupModelAllObject() {
-    run({"DELETE FROM {T}"}, {});
+bool QX_EMGroupDB::deleteGroupModelAllObject() {
+    return emptyTable();
 }
 
-void QX_EMGroupDB::updataGroupNameWithGroupIMId(const QString &name, const QString &easemobGroupId) {
-    run({"update {T} set groupName = ? where easemobGroupId = ?"}, {bound(name), bound(easemobGroupId)});
+bool QX_EMGroupDB::updataGroupNameWithGroupIMId(const QString &name, const QString &easemobGroupId) {
+    return run({"update {T} set groupName = ? where easemobGroupId = ?"}, {bound(name), bound(easemobGroupId)});
 }
 
-void QX_EMGroupDB::updataGroupNameWithGroupId(const QString &name, const QString &groupId) {
-    run({"update {T} set groupName = ? where groupId = ?"}, {bound(name), bound(groupId)});
+bool QX_EMGroupDB::updataGroupNameWithGroupId(const QString &name, const QString &groupId) {
+    return run({"update {T} set groupName = ? where groupId = ?"}, {bound(name), bound(groupId)});
 }
 
-void QX_EMGroupDB::updataGroupImage(const QString &url, const QString &easemobGroupId) {
-    run({"update {T} set image = ? where easemobGroupId = ?",
+bool QX_EMGroupDB::updataGroupImage(const QString &url, const QString &easemobGroupId) {
+    return run({"update {T} set image = ? where easemobGroupId = ?",
          "update {T} set groupImage = ? where easemobGroupId = ?"},
         {bound(url), bound(easemobGroupId)});
 }
 
-void QX_EMGroupDB::updataGroupId(const QString &groupId, const QX_EMGroupEntity &entity) {
+bool QX_EMGroupDB::updataGroupId(const QString &groupId, const QX_EMGroupEntity &entity) {
     if (!hasText(entity.easemobGroupId)) {
-        return;
+        return true;
     }
-    deleteObjectWithGroupId(groupId);
-    insertGroupModel(entity);
+    const auto &columns = QX_EMGroupEntity::columns();
+    return runSteps({{QStringLiteral("DELETE FROM {T} WHERE groupId =?"), {bound(groupId)}},
+                     {insertOf(namesOf(columns)), valuesOf(entity, columns)}});
 }
 
 QX_EMGroupEntity QX_EMGroupDB::groupEntityWith(const SqliteStatement &row) {

@@ -22,10 +22,12 @@ public:
 
     QX_EMGroupDB();
 
-    void insertGroupModel(const QX_EMGroupEntity &entity);
+    // Every write says whether it was written (false: a full disk, a store that refuses; the
+    // table stays as it was).
+    bool insertGroupModel(const QX_EMGroupEntity &entity);
     // The whole table becomes these circles, each replacing the rows of its circle id (the later
     // of two with one id wins), in one transaction: a failure leaves the table as it was.
-    void replaceAllGroupModels(const QList<QX_EMGroupEntity> &circles);
+    bool replaceAllGroupModels(const QList<QX_EMGroupEntity> &circles);
     // Rows of the user's own list (other5 empty), by ascending circle id as a number.
     [[nodiscard]] QList<QX_EMGroupEntity> getAllgroupListModelToArray();
     // Every row, those learned from messages too, by messaging group id in one read (the last
@@ -35,13 +37,14 @@ public:
     [[nodiscard]] QX_EMGroupEntity getOnegroupListModelWithEasemobGroupId(const QString &easemobGroupId);
     // Rows whose name contains the text taken literally, in table order.
     [[nodiscard]] QList<QX_EMGroupEntity> selectgroupListModelWithLikeString(const QString &text);
-    void deleteObjectWithGroupId(const QString &groupId);
-    void deleteGroupModelAllObject();
-    void updataGroupNameWithGroupIMId(const QString &name, const QString &easemobGroupId);
-    void updataGroupNameWithGroupId(const QString &name, const QString &groupId);
-    void updataGroupImage(const QString &url, const QString &easemobGroupId);
-    // Replaces the circle's rows by the record, only when the record has an IM group id.
-    void updataGroupId(const QString &groupId, const QX_EMGroupEntity &entity);
+    bool deleteObjectWithGroupId(const QString &groupId);
+    bool deleteGroupModelAllObject();
+    bool updataGroupNameWithGroupIMId(const QString &name, const QString &easemobGroupId);
+    bool updataGroupNameWithGroupId(const QString &name, const QString &groupId);
+    bool updataGroupImage(const QString &url, const QString &easemobGroupId);
+    // Replaces the circle's rows by the record in one write, only when the record has an IM group
+    // id (true without one: nothing was to be written).
+    bool updataGroupId(const QString &groupId, const QX_EMGroupEntity &entity);
 
     [[nodiscard]] static QX_EMGroupEntity groupEntityWith(const SqliteStatement &row);
 

@@ -48,7 +48,14 @@ void QX_EMGroupServers::requestGroupListWithUrl(const QString &url, Succeed succ
                         circles.append(circle);
                     }
                 }
-                groupDB()->replaceAllGroupModels(circles);
+                // A list the phone could not keep is a failed load: the circles stay as they
+                // were, and the address data says so instead of going on as if they were current.
+                if (!groupDB()->replaceAllGroupModels(circles)) {
+                    if (failed) {
+                        failed();
+                    }
+                    return;
+                }
                 QX_PersonNames::shared()->circlesStored();
             }
             if (succeed) {

@@ -18,6 +18,16 @@ constexpr QX_StoreDB::Column<QX_EMIsShieldEntity> kShieldColumns[] = {
     {"string0", &QX_EMIsShieldEntity::string0},
 };
 
+// What a row keeps of a record: the spare texts stay NULL.
+QX_EMIsShieldEntity storedShield(const QX_EMIsShieldEntity &entity) {
+    QX_EMIsShieldEntity stored;
+    stored.easemobUserName = entity.easemobUserName;
+    stored.headPortrait = entity.headPortrait;
+    stored.isShield = entity.isShield;
+    stored.realName = entity.realName;
+    return stored;
+}
+
 }  // namespace
 
 QX_EMIsShieldDB *QX_EMIsShieldDB::defaultEMIsShieldDB() {
@@ -28,13 +38,8 @@ QX_EMIsShieldDB::QX_EMIsShieldDB()
     : QX_StoreDB(PerUser{QStringLiteral("IsShieldBook"), QStringLiteral("IsShieldEntity.db")},
                  definitionsOf(namesOf(kShieldColumns))) {}
 
-void QX_EMIsShieldDB::insertIsShieldEntity(const QX_EMIsShieldEntity &entity) {
-    QX_EMIsShieldEntity stored;
-    stored.easemobUserName = entity.easemobUserName;
-    stored.headPortrait = entity.headPortrait;
-    stored.isShield = entity.isShield;
-    stored.realName = entity.realName;
-    insertRecord(stored, kShieldColumns);
+bool QX_EMIsShieldDB::insertIsShieldEntity(const QX_EMIsShieldEntity &entity) {
+    return insertRecord(storedShield(entity), kShieldColumns);
 }
 
 QX_EMIsShieldEntity QX_EMIsShieldDB::getOneIsShieldModelWithEasemobUserName(const QString &userId) {
@@ -44,22 +49,21 @@ QX_EMIsShieldEntity QX_EMIsShieldDB::getOneIsShieldModelWithEasemobUserName(cons
     return last;
 }
 
-void QX_EMIsShieldDB::deleteObjectWithEasemobUserName(const QString &userId) {
-    run({"DELETE FROM {T} WHERE easemobUserName = ?"}, {bound(userId)});
+bool QX_EMIsShieldDB::deleteObjectWithEasemobUserName(const QString &userId) {
+    return run({"DELETE FROM {T} WHERE easemobUserName = ?"}, {bound(userId)});
 }
 
-void QX_EMIsShieldDB::insertNewIsShieldEntity(const QX_EMIsShieldEntity &entity) {
-    deleteObjectWithEasemobUserName(entity.easemobUserName);
-    insertIsShieldEntity(entity);
+bool QX_EMIsShieldDB::insertNewIsShieldEntity(const QX_EMIsShieldEntity &entity) {
+    return runSteps({{QStringLiteral("DELETE FROM {T} WHERE easemobUserName = ?"), {bound(entity.easemobUserName)}},
+                     {insertOf(namesOf(kShieldColumns)), valuesOf(storedShield(entity), kShieldColumns)}});
 }
 
-void QX_EMIsShieldDB::replaceAllIsShieldEntities(const QList<QX_EMIsShieldEntity> &entities) {
+bool QX_EMIsShieldDB::replaceAllIsShieldEntities(const QList<QX_EMIsShieldEntity> &entities) {
     if (entities.isEmpty()) {
-        run({"DELETE FROM {T}"}, {});
-        return;
+        return emptyTable();
     }
     static const QStringList names{"easemobUserName", "headPortrait", "isShield", "realName"};
-    runBatch({"DELETE FROM {T} WHERE ? = 1", "DELETE FROM {T} WHERE easemobUserName = ?", insertOf(names)},
+    return runBatch({"DELETE FROM {T} WHERE ? = 1", "DELETE FROM {T} WHERE easemobUserName = ?", insertOf(names)},
              entities.size(), [&](qsizetype row, qsizetype statement) {
                  const QX_EMIsShieldEntity &entity = entities.at(row);
                  switch (statement) {

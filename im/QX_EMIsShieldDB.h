@@ -19,15 +19,17 @@ public:
 
     QX_EMIsShieldDB();
 
+    // Every write says whether it was written (false: a full disk, a store that refuses; the
+    // table stays as it was).
     // Stores the user id, picture, flag and name; the spare texts are left NULL.
-    void insertIsShieldEntity(const QX_EMIsShieldEntity &entity);
+    bool insertIsShieldEntity(const QX_EMIsShieldEntity &entity);
     // The last row of that app user id, or a record with every field absent (not shielded).
     [[nodiscard]] QX_EMIsShieldEntity getOneIsShieldModelWithEasemobUserName(const QString &userId);
-    void deleteObjectWithEasemobUserName(const QString &userId);
-    // Replaces the user's rows by the record.
-    void insertNewIsShieldEntity(const QX_EMIsShieldEntity &entity);
+    bool deleteObjectWithEasemobUserName(const QString &userId);
+    // Replaces the user's rows by the record, in one write.
+    bool insertNewIsShieldEntity(const QX_EMIsShieldEntity &entity);
     // The whole table becomes these rows (one per user id, the later wins), in one transaction.
-    void replaceAllIsShieldEntities(const QList<QX_EMIsShieldEntity> &entities);
+    bool replaceAllIsShieldEntities(const QList<QX_EMIsShieldEntity> &entities);
 
     [[nodiscard]] static QX_EMIsShieldEntity isShieldEntityWith(const SqliteStatement &row);
 };

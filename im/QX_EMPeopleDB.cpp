@@ -29,21 +29,20 @@ QX_EMPeopleDB::QX_EMPeopleDB()
     : QX_StoreDB(PerUser{QStringLiteral("People"), QStringLiteral("People.db")},
                  definitionsOf(namesOf(kPeopleColumns))) {}
 
-void QX_EMPeopleDB::keepPerson(const QX_EMPersonEntity &person) {
+bool QX_EMPeopleDB::keepPerson(const QX_EMPersonEntity &person) {
     QX_EMPersonEntity kept = person;
     kept.chatId = peopleChat(person.chatId);
-    run({"DELETE FROM {T} WHERE userId = ? AND chatId = ?"}, {bound(kept.userId), kept.chatId});
-    insertRecord(kept, kPeopleColumns);
+    return runSteps({{QStringLiteral("DELETE FROM {T} WHERE userId = ? AND chatId = ?"), {bound(kept.userId), kept.chatId}},
+                     {insertOf(namesOf(kPeopleColumns)), valuesOf(kept, kPeopleColumns)}});
 }
 
-void QX_EMPeopleDB::replaceMembers(const QString &chatId, const QList<QX_EMPersonEntity> &members) {
+bool QX_EMPeopleDB::replaceMembers(const QString &chatId, const QList<QX_EMPersonEntity> &members) {
     const QString chat = peopleChat(chatId);
     if (members.isEmpty()) {
-        run({"DELETE FROM {T} WHERE chatId = ?"}, {chat});
-        return;
+        return run({"DELETE FROM {T} WHERE chatId = ?"}, {chat});
     }
     // The first statement empties the circle's rows once, before the first member goes in.
-    runBatch({"DELETE FROM {T} WHERE chatId = ? AND ? = 1", insertOf(namesOf(kPeopleColumns))}, members.size(),
+    return runBatch({"DELETE FROM {T} WHERE chatId = ? AND ? = 1", insertOf(namesOf(kPeopleColumns))}, members.size(),
              [&](qsizetype row, qsizetype statement) {
                  if (statement == 0) {
                      return QVariantList{chat, row == 0 ? 1 : 0};

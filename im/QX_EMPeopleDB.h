@@ -41,10 +41,12 @@ public:
 
     QX_EMPeopleDB();
 
-    // Stores the row in place of the person's row for that chat.
-    void keepPerson(const QX_EMPersonEntity &person);
-    // The circle's member rows become these, in one write (members no longer listed go).
-    void replaceMembers(const QString &chatId, const QList<QX_EMPersonEntity> &members);
+    // Stores the row in place of the person's row for that chat, in one write; false when it was
+    // not written (the old row stays).
+    bool keepPerson(const QX_EMPersonEntity &person);
+    // The circle's member rows become these, in one write (members no longer listed go); false
+    // when it was not written (the rows stay as they were).
+    bool replaceMembers(const QString &chatId, const QList<QX_EMPersonEntity> &members);
     // The user ids of the chat's rows.
     [[nodiscard]] QStringList memberIds(const QString &chatId);
     // The person's row for that chat; a record with every field absent when there is none.

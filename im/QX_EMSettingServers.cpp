@@ -78,16 +78,16 @@ void QX_EMSettingServers::requestEMFriendControllerWithUrl(const QString &url, F
         failed, {});
 }
 
-void QX_EMSettingServers::deleteFriendShipWithUrl(const QString &url, const QString &friendId, Done success,
+void QX_EMSettingServers::deleteFriendShipWithUrl(const QString &url, const QString &friendId, KeptDone success,
                                                   Failed failed) {
     request_.sendJudged(
         SettingVerb::Post, url, {},
         [success, friendId](const QX_ReplyEnvelope &, const QJsonObject &) {
             // Their earlier chats keep naming them as the friend list did.
             QX_PersonNames::rememberFormerFriend(userDB()->getOneUserBookModelWithUserId(friendId));
-            userDB()->deleteObjectWithUserId(friendId);
+            const bool kept = userDB()->deleteObjectWithUserId(friendId);
             if (success) {
-                success();
+                success(kept);
             }
         },
         failed, {});
@@ -260,22 +260,23 @@ bool QX_EMSettingServers::updateFriendIdWithblackListString(const QString &frien
     return userDB()->updateUserIdWithBlackListString(friendId, text);
 }
 
-void QX_EMSettingServers::updateGroupId(const QString &groupId, const QX_EMGroupEntity &entity) {
-    groupDB()->updataGroupId(groupId, entity);
+bool QX_EMSettingServers::updateGroupId(const QString &groupId, const QX_EMGroupEntity &entity) {
+    const bool kept = groupDB()->updataGroupId(groupId, entity);
     NotificationCenter::defaultCenter().post(kSettingRefreshGroupList);
+    return kept;
 }
 
-void QX_EMSettingServers::deleteGroupFromDBWithGroupId(const QString &groupId) {
-    groupDB()->deleteObjectWithGroupId(groupId);
+bool QX_EMSettingServers::deleteGroupFromDBWithGroupId(const QString &groupId) {
+    const bool kept = groupDB()->deleteObjectWithGroupId(groupId);
     NotificationCenter::defaultCenter().post(kSettingRefreshGroupList);
+    return kept;
 }
 
-void QX_EMSettingServers::addFriendEntityToDBWithFriendEntity(QX_UserBookEntity entity) {
+bool QX_EMSettingServers::addFriendEntityToDBWithFriendEntity(QX_UserBookEntity entity) {
     if (!QX_IMStoreSupport::hasText(entity.disturb)) {
         entity.disturb = QStringLiteral("0");
     }
-    userDB()->deleteObjectWithUserId(entity.userId);
-    userDB()->insertUserBookEntity(entity);
+    return userDB()->replaceUserBookEntities({entity});
 }
 
 bool QX_EMSettingServers::judgeFriendShipWithFriendId(const QString &friendId) {
@@ -288,7 +289,7 @@ bool QX_EMSettingServers::getIsFriendFlageWithFriendId(const QString &friendId) 
     return QX_IMStoreSupport::hasText(row.userId) && row.isFriends == QLatin1String("1");
 }
 
-void QX_EMSettingServers::setIsShieldStatueWithStatue(const QString &state, const QString &friendId,
+bool QX_EMSettingServers::setIsShieldStatueWithStatue(const QString &state, const QString &friendId,
                                                       const QX_UserBookEntity &entity) {
     Q_UNUSED(friendId)
     QX_EMIsShieldEntity shield;
@@ -296,7 +297,7 @@ void QX_EMSettingServers::setIsShieldStatueWithStatue(const QString &state, cons
     shield.headPortrait = entity.userImageString();
     shield.isShield = state;
     shield.realName = entity.userNameString();
-    QX_EMIsShieldDB::defaultEMIsShieldDB()->insertNewIsShieldEntity(shield);
+    return QX_EMIsShieldDB::defaultEMIsShieldDB()->insertNewIsShieldEntity(shield);
 }
 
 void QX_EMSettingServers::confirmReportButtonActionWithContentText(const QString &contentText,

@@ -34,6 +34,8 @@ public:
     using Failed = std::function<void(const QString &text)>;
     // An empty result list.
     using Done = std::function<void()>;
+    // The server took the change; `kept` whether the phone kept it too (false: a full disk).
+    using KeptDone = std::function<void(bool kept)>;
     // A result list of exactly one text.
     using TextSuccess = std::function<void(const QString &text)>;
     using FriendList = std::function<void(const QList<QX_UserBookEntity> &records)>;
@@ -53,8 +55,8 @@ public:
     // Friend details or a person search: one record from "data" (an object, or a list's first
     // element; a blank record otherwise).
     void requestEMFriendControllerWithUrl(const QString &url, FriendList success, Failed failed);
-    // POST without fields; success deletes the friend's user-book row.
-    void deleteFriendShipWithUrl(const QString &url, const QString &friendId, Done success, Failed failed);
+    // POST without fields; success deletes the friend's user-book row, and says whether it went.
+    void deleteFriendShipWithUrl(const QString &url, const QString &friendId, KeptDone success, Failed failed);
     void questionFriendShipWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                                    Done success, Failed failed);
     // Edit type 0 pin, 1 do-not-disturb, 2 black list; success hands both values back.
@@ -98,18 +100,21 @@ public:
     bool updateFriendIdWithDisturbListString(const QString &friendId, const QString &text);
     bool updateFriendIdWithblackListString(const QString &friendId, const QString &text);
     // Replaces the circle's row when the record has an IM group id; posts "refreshGroupList"
-    // either way.
-    void updateGroupId(const QString &groupId, const QX_EMGroupEntity &entity);
-    // Deletes the circle's row and posts "refreshGroupList".
-    void deleteGroupFromDBWithGroupId(const QString &groupId);
-    // Stores the record in place of the user's row ("disturb" "0" when empty).
-    void addFriendEntityToDBWithFriendEntity(QX_UserBookEntity entity);
+    // either way. False when the phone could not keep it (the old row stays).
+    bool updateGroupId(const QString &groupId, const QX_EMGroupEntity &entity);
+    // Deletes the circle's row and posts "refreshGroupList". False when the phone could not keep
+    // it (the row stays).
+    bool deleteGroupFromDBWithGroupId(const QString &groupId);
+    // Stores the record in place of the user's row ("disturb" "0" when empty), in one write;
+    // false when the phone could not keep it (the old row stays).
+    bool addFriendEntityToDBWithFriendEntity(QX_UserBookEntity entity);
     // The row exists and its isFriends is not "0" (an empty one counts as a friend).
     [[nodiscard]] bool judgeFriendShipWithFriendId(const QString &friendId);
     // The row exists and its isFriends is exactly "1".
     [[nodiscard]] bool getIsFriendFlageWithFriendId(const QString &friendId);
-    // Replaces the person's shield row by the state and the record's name and avatar.
-    void setIsShieldStatueWithStatue(const QString &state, const QString &friendId, const QX_UserBookEntity &entity);
+    // Replaces the person's shield row by the state and the record's name and avatar; false when
+    // the phone could not keep it (the old row stays).
+    bool setIsShieldStatueWithStatue(const QString &state, const QString &friendId, const QX_UserBookEntity &entity);
     // The codes of the selected reasons in selection order joined by "," ("违法", "广告骚扰" give
     // "6,2"); no selection fails with "请选择举报理由".
     void confirmReportButtonActionWithContentText(const QString &contentText, const QStringList &selectedReasons,

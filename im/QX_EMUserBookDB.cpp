@@ -27,8 +27,8 @@ void QX_EMUserBookDB::records(const QString &sql, const QVariantList &values,
     query(sql, values, [&](const SqliteStatement &row) { visit(userBookEntityWith(row)); });
 }
 
-void QX_EMUserBookDB::insertUserBookEntity(const QX_UserBookEntity &entity) {
-    insertRecord(entity, QX_UserBookEntity::columns());
+bool QX_EMUserBookDB::insertUserBookEntity(const QX_UserBookEntity &entity) {
+    return insertRecord(entity, QX_UserBookEntity::columns());
 }
 
 bool QX_EMUserBookDB::replaceUserBookEntities(const QList<QX_UserBookEntity> &entities) {
@@ -40,7 +40,7 @@ bool QX_EMUserBookDB::replaceUserBookEntities(const QList<QX_UserBookEntity> &en
              });
 }
 
-void QX_EMUserBookDB::markFriendsNotIn(const QStringList &userIds) {
+bool QX_EMUserBookDB::markFriendsNotIn(const QStringList &userIds) {
     const QSet<QString> kept(userIds.cbegin(), userIds.cend());
     QStringList gone;
     query("SELECT userId FROM {T} where isFriends = '1'", {}, [&](const SqliteStatement &row) {
@@ -49,7 +49,7 @@ void QX_EMUserBookDB::markFriendsNotIn(const QStringList &userIds) {
             gone.append(userId);
         }
     });
-    runBatch({"update {T} set isFriends = '0' where userId = ?"}, gone.size(),
+    return runBatch({"update {T} set isFriends = '0' where userId = ?"}, gone.size(),
              [&](qsizetype row, qsizetype) { return QVariantList{bound(gone.at(row))}; });
 }
 
@@ -98,28 +98,28 @@ const QX_LookAlikeIndex &QX_EMUserBookDB::lookAlikes() {
     return lookAlikes_;
 }
 
-void QX_EMUserBookDB::deleteObjectWithUserId(const QString &userId) {
-    run({"DELETE FROM {T} WHERE userId = ?"}, {bound(userId)});
+bool QX_EMUserBookDB::deleteObjectWithUserId(const QString &userId) {
+    return run({"DELETE FROM {T} WHERE userId = ?"}, {bound(userId)});
 }
 
-void QX_EMUserBookDB::deleteObjectAndUpdataIsFriend(const QString &isFriends, const QString &userId) {
-    run({"update {T} set isFriends = ? where userId = ?"}, {bound(isFriends), bound(userId)});
+bool QX_EMUserBookDB::deleteObjectAndUpdataIsFriend(const QString &isFriends, const QString &userId) {
+    return run({"update {T} set isFriends = ? where userId = ?"}, {bound(isFriends), bound(userId)});
 }
 
-void QX_EMUserBookDB::deleteUserBookAllObject() {
-    run({"DELETE FROM {T}"}, {});
+bool QX_EMUserBookDB::deleteUserBookAllObject() {
+    return emptyTable();
 }
 
-void QX_EMUserBookDB::updataUserId(const QString &oldId, const QString &newId) {
-    run({"update {T} set userId = ? where userId = ?"}, {bound(newId), bound(oldId)});
+bool QX_EMUserBookDB::updataUserId(const QString &oldId, const QString &newId) {
+    return run({"update {T} set userId = ? where userId = ?"}, {bound(newId), bound(oldId)});
 }
 
-void QX_EMUserBookDB::updataUserName(const QString &name, const QString &userId) {
-    run({"update {T} set name = ? where userId = ?"}, {bound(name), bound(userId)});
+bool QX_EMUserBookDB::updataUserName(const QString &name, const QString &userId) {
+    return run({"update {T} set name = ? where userId = ?"}, {bound(name), bound(userId)});
 }
 
-void QX_EMUserBookDB::updataUserIconImage(const QString &image, const QString &userId) {
-    run({"update {T} set image = ? where userId = ?"}, {bound(image), bound(userId)});
+bool QX_EMUserBookDB::updataUserIconImage(const QString &image, const QString &userId) {
+    return run({"update {T} set image = ? where userId = ?"}, {bound(image), bound(userId)});
 }
 
 bool QX_EMUserBookDB::updateUserIdWithStickString(const QString &userId, const QString &value) {

@@ -30,13 +30,15 @@ public:
 
     QX_EMUserBookDB();
 
-    void insertUserBookEntity(const QX_UserBookEntity &entity);
+    // Every write says whether it was written (false: a full disk, a store that refuses; the book
+    // stays as it was).
+    bool insertUserBookEntity(const QX_UserBookEntity &entity);
     // Stores each person in place of any row with the same user id, all in one write; false when
     // it could not be written (the book stays as it was).
     bool replaceUserBookEntities(const QList<QX_UserBookEntity> &entities);
     // Friends ("isFriends" "1") whose user id is not in the list become non-friends ("0"); their
     // rows stay, with every other field, for the names of earlier chats.
-    void markFriendsNotIn(const QStringList &userIds);
+    bool markFriendsNotIn(const QStringList &userIds);
     // The last matching row, or a record with every field absent. A row read since the book last
     // changed is given again without reading the file: a message's road asks for its sender's
     // row at each step (the show filter, the names, the notice, the list).
@@ -51,13 +53,12 @@ public:
     // (QX_LookAlike::pictureKey). An empty key matches no name or picture.
     [[nodiscard]] bool namesSomebodyElse(const QString &userId, const QString &nameKey);
     [[nodiscard]] bool picturesSomebodyElse(const QString &userId, const QString &pictureKey);
-    void deleteObjectWithUserId(const QString &userId);
-    void deleteObjectAndUpdataIsFriend(const QString &isFriends, const QString &userId);
-    void deleteUserBookAllObject();
-    void updataUserId(const QString &oldId, const QString &newId);
-    void updataUserName(const QString &name, const QString &userId);
-    void updataUserIconImage(const QString &image, const QString &userId);
-    // False when the change could not be written (the row stays as it was).
+    bool deleteObjectWithUserId(const QString &userId);
+    bool deleteObjectAndUpdataIsFriend(const QString &isFriends, const QString &userId);
+    bool deleteUserBookAllObject();
+    bool updataUserId(const QString &oldId, const QString &newId);
+    bool updataUserName(const QString &name, const QString &userId);
+    bool updataUserIconImage(const QString &image, const QString &userId);
     bool updateUserIdWithStickString(const QString &userId, const QString &value);
     bool updateUserIdWithDisturbListString(const QString &userId, const QString &value);
     bool updateUserIdWithBlackListString(const QString &userId, const QString &value);

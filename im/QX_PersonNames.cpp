@@ -182,9 +182,9 @@ QString QX_PersonNames::showableClaimedPicture(const QString &userId, const QStr
     return claim;
 }
 
-void QX_PersonNames::keepLookUpAnswer(const QString &userId, const QX_UserBookEntity &found) {
+bool QX_PersonNames::keepLookUpAnswer(const QString &userId, const QX_UserBookEntity &found) {
     if (!isAskable(userId) || (hasText(found.userId) && found.userId != userId)) {
-        return;
+        return true;
     }
     QX_EMPersonEntity person;
     person.userId = userId;
@@ -192,7 +192,7 @@ void QX_PersonNames::keepLookUpAnswer(const QString &userId, const QX_UserBookEn
     // A reply that finds nobody still answers: the server has no name for the account.
     person.name = hasText(found.userId) ? found.chatName() : QString(QLatin1String(""));
     person.image = hasText(found.userId) ? found.userImageString() : QString(QLatin1String(""));
-    QX_EMPeopleDB::defaultPeopleDB()->keepPerson(person);
+    return QX_EMPeopleDB::defaultPeopleDB()->keepPerson(person);
 }
 
 void QX_PersonNames::rememberFormerFriend(const QX_UserBookEntity &row) {
@@ -400,10 +400,15 @@ void QX_PersonNames::lookUp(const QString &userId) {
                 failed(self->lookUps_[userId]);
                 return;
             }
+            // An answer the phone could not keep (a full disk) names nobody yet: it is asked
+            // again later, as a failed look-up is.
+            if (!keepLookUpAnswer(userId, found)) {
+                failed(self->lookUps_[userId]);
+                return;
+            }
             Ask &ask = self->lookUps_[userId];
             ask.pending = false;
             ask.answered = true;
-            keepLookUpAnswer(userId, found);
             tellScreens({userId});
         },
         [self, mine, userId] {
@@ -477,7 +482,11 @@ void QX_PersonNames::askMembers(const QString &chatId, const QString &circleId) 
             // Who was a member goes by other sources now, who is one by this list.
             QX_EMPeopleDB *people = QX_EMPeopleDB::defaultPeopleDB();
             QStringList named = people->memberIds(chatId);
-            people->replaceMembers(chatId, rows);
+            // A list the phone could not keep names nobody yet: it is asked again later.
+            if (!people->replaceMembers(chatId, rows)) {
+                answered(false);
+                return;
+            }
             for (const QX_EMPersonEntity &row : std::as_const(rows)) {
                 named.append(row.userId);
             }

@@ -104,7 +104,8 @@ public:
     void lookUpOnce(const QString &userId);
     // Keeps what the person look-up by account answered of `userId`: the record found (its remark,
     // nickname, name or real name, and picture), or, a blank record, that it found nobody.
-    static void keepLookUpAnswer(const QString &userId, const QX_UserBookEntity &found);
+    // False when the phone could not keep it (a full disk).
+    static bool keepLookUpAnswer(const QString &userId, const QX_UserBookEntity &found);
     // Keeps what the friend list said of a friend whose row leaves the user book (the friendship
     // ended): their name and picture, not the user's remark, which goes with the friendship.
     static void rememberFormerFriend(const QX_UserBookEntity &row);

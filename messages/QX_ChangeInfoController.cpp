@@ -189,8 +189,10 @@ void QX_ChangeInfoController::setMessageWithURLString(const QString &url, const 
     // The remark kept in the user book is the text the server was sent.
     changeInfoServers_->exchangeMessageWithURLStringForGroupURL(
         url, changeText,
-        [this](int, bool) {
-            showNoticeView(QStringLiteral("修改成功"));
+        [this](int, bool, bool kept) {
+            // A remark the user book could not keep: the friend's screens go on showing the old
+            // one, as kept, until the next address data; the notice says so.
+            showNoticeView(takenText(QStringLiteral("修改成功"), kept));
             if (editType_ == EditCircleCard) {
                 // The user's card in the circle changed: its member list is read again.
                 QX_PersonNames::shared()->membersChanged(

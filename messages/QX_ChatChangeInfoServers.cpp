@@ -58,11 +58,11 @@ void QX_ChatChangeInfoServers::exchangeMessageWithURLStringForGroupURL(const QSt
                 fail();
                 return;
             }
-            if (editType == 2) {
+            const bool kept =
+                editType != 2 ||
                 QX_EMUserBookDB::defaultUserBookDB()->updateUserIdWithFriendremarkNameString(friendId, changeText);
-            }
             if (succeed) {
-                succeed(editType, ifBlackFlage);
+                succeed(editType, ifBlackFlage, kept);
             }
         },
         fail);

@@ -14,7 +14,8 @@ class QX_ChatChangeInfoServers final {
 public:
     using GroupSucceed = std::function<void(const QList<QX_EMGroupEntity> &records)>;
     using FailedString = std::function<void(const QString &text)>;
-    using EditSucceed = std::function<void(int editType, bool ifBlackFlage)>;
+    // `kept`: whether the phone kept what goes with the change (false: a full disk).
+    using EditSucceed = std::function<void(int editType, bool ifBlackFlage, bool kept)>;
     using Failed = std::function<void()>;
 
     QX_ChatChangeInfoServers();
@@ -25,7 +26,8 @@ public:
     void dataRequestWithUrl(const QString &url, const QX_NetworkHandle::Parameters &parameters,
                             GroupSucceed succeed, FailedString failed);
     // POST of the built URL without fields. On status 1 with edit type 2 the change text becomes
-    // the friend's remark in the user book, then `succeed` runs; otherwise `failed`.
+    // the friend's remark in the user book, then `succeed` runs (saying whether the book kept it);
+    // otherwise `failed`.
     void exchangeMessageWithURLStringForGroupURL(const QString &url, const QString &changeText,
                                                  EditSucceed succeed, Failed failed, int editType,
                                                  bool ifBlackFlage, const QString &friendId);

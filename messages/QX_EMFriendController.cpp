@@ -28,7 +28,7 @@
 
 namespace {
 const QString kFriendRequestFailed = QStringLiteral("数据请求失败！");
-const QString kFriendSettingNotKept = QStringLiteral("设置成功，但未能保存到本机");
+const QString kFriendSettingDone = QStringLiteral("设置成功");
 const QString kFriendSettingsTitle = QStringLiteral("好友设置");
 const QString kFriendDetailsTitle = QStringLiteral("详细资料");
 constexpr int kFriendReturnMs = 1000;
@@ -197,8 +197,12 @@ void QX_EMFriendController::_shieldSwitchsAction(QX_EMBSwitch *switchs) {
         QX_EMSettingServers::stangersetingForm(me(), friendId_, on ? 1 : 0),
         [this, on](const QVariant &) {
             stopLoading();
-            dataSeverse()->setIsShieldStatueWithStatue(on ? QStringLiteral("1") : QStringLiteral("0"), friendId_,
-                                                       userEntity_);
+            // No word when it is kept; a phone that could not keep it hides (or shows) the
+            // person's messages as before until the next shield list, and says so now.
+            if (!dataSeverse()->setIsShieldStatueWithStatue(on ? QStringLiteral("1") : QStringLiteral("0"), friendId_,
+                                                            userEntity_)) {
+                showNoticeView(takenText(kFriendSettingDone, false));
+            }
         },
         [this, guard, on](const QString &) {
             stopLoading();
@@ -272,7 +276,7 @@ void QX_EMFriendController::saveFriendSetting(QX_EMBSwitch *switchs, int editTyp
             }
             // The server took the change; a phone that could not keep it (a full disk) shows the
             // old setting elsewhere until the next address data, and says so now.
-            showNoticeView(kept ? QStringLiteral("设置成功") : kFriendSettingNotKept);
+            showNoticeView(takenText(kFriendSettingDone, kept));
         },
         [this, guard, on](const QString &) {
             stopLoading();
@@ -407,14 +411,20 @@ void QX_EMFriendController::addFriendWithoutVerification() {
         QX_EMSettingServers::sendcheckmsgForm(me(), friendId_, QString(QLatin1String(""))), 0,
         [this](const QString &text) {
             stopLoading();
-            if (refreshAddressBook_) {
-                refreshAddressBook_(userEntity_);
+            QX_UserBookEntity added = userEntity_;
+            added.isFriends = QStringLiteral("1");
+            added.isShield = QStringLiteral("0");
+            const bool kept = dataSeverse()->addFriendEntityToDBWithFriendEntity(added);
+            // What the phone could not keep is not shown as a friendship elsewhere either: the
+            // address book and the other screens go on showing what the user book holds.
+            if (kept) {
+                if (refreshAddressBook_) {
+                    refreshAddressBook_(userEntity_);
+                }
+                userEntity_ = added;
+                QX_FriendFlagNotice::post(userEntity_.userId, QStringLiteral("1"));
             }
-            showNoticeView(text);
-            userEntity_.isFriends = QStringLiteral("1");
-            userEntity_.isShield = QStringLiteral("0");
-            dataSeverse()->addFriendEntityToDBWithFriendEntity(userEntity_);
-            QX_FriendFlagNotice::post(userEntity_.userId, QStringLiteral("1"));
+            showNoticeView(takenText(text, kept));
             Dispatch::after(
                 kFriendReturnMs,
                 [this] {
@@ -448,19 +458,23 @@ void QX_EMFriendController::deleteFriend() {
     startLoading();
     dataSeverse()->deleteFriendShipWithUrl(
         QX_EMSettingServers::frienddeleversion6Url(ipChatAddress, me(), friendId_), friendId_,
-        [this] {
+        [this](bool leftTheBook) {
             stopLoading();
             // The question promised it: the chat with the person goes with the friendship.
-            QX_MessageServers::deleteSingleChatWithUserId(friendId_);
-            if (refreshAddressBook_) {
+            const bool kept = QX_MessageServers::deleteSingleChatWithUserId(friendId_) && leftTheBook;
+            // A friend the phone could not let go of (a full disk) stays in 通讯录 as the user
+            // book keeps them, until the next address data; the notice says so.
+            if (kept && refreshAddressBook_) {
                 refreshAddressBook_(userEntity_);
             }
             NotificationCenter &center = NotificationCenter::defaultCenter();
             center.post(QStringLiteral("refreshAddressList"));
             center.post(QStringLiteral("refreshBlackListVC"));
             center.post(QStringLiteral("markmessageasread"));
-            QX_FriendFlagNotice::post(userEntity_.userId, QStringLiteral("0"));
-            showNoticeView(QStringLiteral("删除好友成功！"));
+            if (leftTheBook) {
+                QX_FriendFlagNotice::post(userEntity_.userId, QStringLiteral("0"));
+            }
+            showNoticeView(takenText(QStringLiteral("删除好友成功！"), kept));
             Dispatch::after(
                 kFriendReturnMs,
                 [this] {

@@ -139,7 +139,10 @@ void QX_NotifyMsgController::notiMsgViewAgreeButtonClicked(QX_IndexPathButton *b
                 self->stopLoading();
             }
             NotificationCenter::defaultCenter().post(QX_NotifyMsgServers::kUpdateNotice);
-            QX_NotifyMsgServers::storeAgreedRequest(request);
+            // No word when it is kept; a friend or circle the phone could not keep is said.
+            if (!QX_NotifyMsgServers::storeAgreedRequest(request) && self) {
+                self->showNoticeView(takenText(QX_NotifyMsgServers::kAgreed, false));
+            }
         },
         [self](const QString &text) {
             if (!self) {

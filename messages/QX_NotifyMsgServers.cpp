@@ -14,6 +14,7 @@
 
 const QString QX_NotifyMsgServers::kRequestFailure = QStringLiteral("数据请求失败！");
 const QString QX_NotifyMsgServers::kUpdateNotice = QStringLiteral("updatenotifymsg");
+const QString QX_NotifyMsgServers::kAgreed = QStringLiteral("已同意");
 
 namespace {
 
@@ -90,10 +91,11 @@ QX_NetworkHandle::Parameters QX_NotifyMsgServers::operationForm(const QString &u
             {QStringLiteral("operationType"), operationType}};
 }
 
-void QX_NotifyMsgServers::storeAgreedRequest(const QX_NotifyMsgEntity &request) {
+bool QX_NotifyMsgServers::storeAgreedRequest(const QX_NotifyMsgEntity &request) {
     if (request.concernsCircle()) {
         QX_EMGroupDB *circles = QX_EMGroupDB::defaultEMGroupDB();
         QX_EMGroupEntity circle = circles->getOnegroupListModelWithGroupId(request.circleId);
+        bool kept = true;
         if (circle.groupId.isEmpty()) {
             circle = {};
             circle.groupName = request.circleName;
@@ -103,25 +105,42 @@ void QX_NotifyMsgServers::storeAgreedRequest(const QX_NotifyMsgEntity &request) 
             circle.oldUserId = request.circleOwnId;
             circle.circleIntroduce = request.circleIntroduce;
             circle.disturb = QStringLiteral("0");
-            circles->insertGroupModel(circle);
+            kept = circles->insertGroupModel(circle);
         }
         // The circle has somebody new (the one who asked to join, or the user herself): their
-        // names are nobody else's from now on.
+        // names are nobody else's from now on, whether or not the phone could keep the circle.
         if (TextNumber::integerValue(request.messageType) == 1) {
             QX_PersonNames::shared()->memberJoined(circle.easemobGroupId, request.userId, request.name,
                                                    request.userImage);
         } else {
             QX_PersonNames::shared()->membersChanged(circle.easemobGroupId);
         }
-        return;
+        return kept;
     }
-    QX_UserBookEntity person;
-    person.realName = request.name;
-    person.userId = request.userId;
-    person.image = request.userImage;
-    person.sex = request.sexImageName();
-    person.isFriends = QStringLiteral("1");
-    person.disturb = QStringLiteral("0");
-    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(person);
+    QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    QX_UserBookEntity known = book->getOneUserBookModelWithUserId(request.userId);
+    if (!known.userId.isEmpty() && known.isFriends == QLatin1String("1")) {
+        return true;
+    }
+    bool kept = false;
+    if (!known.userId.isEmpty()) {
+        // A former friend or a circle's member the book already holds becomes a friend again,
+        // keeping what the book knew of them.
+        known.isFriends = QStringLiteral("1");
+        kept = book->replaceUserBookEntities({known});
+    } else {
+        QX_UserBookEntity person;
+        person.realName = request.name;
+        person.userId = request.userId;
+        person.image = request.userImage;
+        person.sex = request.sexImageName();
+        person.isFriends = QStringLiteral("1");
+        person.disturb = QStringLiteral("0");
+        kept = book->insertUserBookEntity(person);
+    }
+    if (!kept) {
+        return false;
+    }
     QX_FriendFlagNotice::post(request.userId, QStringLiteral("1"));
+    return true;
 }

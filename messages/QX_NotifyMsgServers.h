@@ -25,6 +25,7 @@ public:
     static const QString kRequestFailure;  // "数据请求失败！"
     // Posted after every successful answer; the inbox reloads.
     static const QString kUpdateNotice;  // "updatenotifymsg"
+    static const QString kAgreed;        // "已同意": what an agreed request says of itself
 
     using Failed = std::function<void(const QString &text)>;
     // The ids of the requests and the requests, both in reply order.
@@ -48,7 +49,8 @@ public:
     // or the circle into the circle store. A circle the store holds already keeps its one row, so
     // the circle list never shows it twice; a person the user book holds keeps the row it has.
     // A new friend is announced to the screens that list people ("addFrendNoctcRefreshActions").
-    static void storeAgreedRequest(const QX_NotifyMsgEntity &request);
+    // False when the phone could not keep the new row (a full disk): nothing is announced then.
+    static bool storeAgreedRequest(const QX_NotifyMsgEntity &request);
 
     [[nodiscard]] QX_NetworkHandle *network();
 

@@ -59,8 +59,9 @@ void QX_NotifyVerifyController::notifyVerifyViewBottomButtonClicked(QX_KitButton
                 self->stopLoading();
             }
             NotificationCenter::defaultCenter().post(QX_NotifyMsgServers::kUpdateNotice);
-            if (agree) {
-                QX_NotifyMsgServers::storeAgreedRequest(request);
+            // No word when it is kept; a friend or circle the phone could not keep is said.
+            if (agree && !QX_NotifyMsgServers::storeAgreedRequest(request) && self) {
+                self->showNoticeView(takenText(QX_NotifyMsgServers::kAgreed, false));
             }
             if (self && self->navigationController()) {
                 self->navigationController()->popViewController(true);

@@ -123,9 +123,7 @@ void QX_EducationChooseController::eduChooseSaveBtnClicked() {
         const bool school = chooseType_ == QX_EduChooseView::School;
         row.areaName = school ? picked.areaName : picked.majorName;
         row.areaCode = school ? picked.areaCode : picked.majorCode;
-        QX_SearchHisDB *store = QX_SearchHisDB::defaultSearchHistoryDB();
-        store->deleteObjectWithsearchSchoolName(text, place);
-        store->insertSearchHistoryEntity(row);
+        QX_SearchHisDB::defaultSearchHistoryDB()->putSearchHistoryEntityLast(row);
     }
     if (NavigationController *nav = navigationController()) {
         nav->popViewController(true);

@@ -1,6 +1,7 @@
 #include "platform/foundation/AtomicFile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -16,9 +17,27 @@ QString systemReason(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
+const QLatin1StringView kSavingMark(".saving-");
+constexpr qsizetype kSavingDigits = 6;
+
 QString savingName(const QString &path) {
-    return path + QStringLiteral(".saving-") +
-           QString::number(QRandomGenerator::global()->generate() & 0xffffff, 16).rightJustified(6, QLatin1Char('0'));
+    return path + kSavingMark +
+           QString::number(QRandomGenerator::global()->generate() & 0xffffff, 16)
+               .rightJustified(kSavingDigits, QLatin1Char('0'));
+}
+
+// Whether the file name is one savingName() gives: a name, the mark, six lowercase hex digits.
+bool isSavingName(const QString &name) {
+    const qsizetype mark = name.size() - kSavingDigits - kSavingMark.size();
+    if (mark <= 0 || !QStringView(name).sliced(mark).startsWith(kSavingMark)) {
+        return false;
+    }
+    for (const QChar c : QStringView(name).last(kSavingDigits)) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -169,4 +188,19 @@ bool AtomicFile::save(const QString &path, const QByteArray &bytes, QString *err
         *error = file.errorString();
     }
     return ok;
+}
+
+int AtomicFile::removeLeftovers(const QString &folder) {
+    int removed = 0;
+    // Regular files only (a link or a folder of that name is no save's), walked without
+    // following links.
+    QDirIterator files(folder, {QStringLiteral("*") + kSavingMark + QStringLiteral("*")},
+                       QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file = files.nextFileInfo();
+        if (isSavingName(file.fileName()) && QFile::remove(file.filePath())) {
+            ++removed;
+        }
+    }
+    return removed;
 }

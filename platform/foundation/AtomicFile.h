@@ -18,7 +18,8 @@ class QFile;
 //
 // Written as any device (an image writer, a WAV writer that goes back to its header) and then
 // committed, or in one call with save(). The new file is "<path>.saving-<random>"; one left by a
-// process that ended in the middle is never read. A link at the path stays: the file it points to
+// process that ended in the middle is never read, and the app's next start removes it
+// (removeLeftovers). A link at the path stays: the file it points to
 // is the one replaced.
 class AtomicFile final : public QIODevice {
 public:
@@ -44,6 +45,11 @@ public:
 
     // Writes `bytes` as the whole file at `path`, as above. `error` (when given) gets why it failed.
     static bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+    // Removes the new files that saves left in `folder` and the folders under it when their process
+    // ended in the middle (killed, a power cut): each file named as this class names them,
+    // "<name>.saving-" and six hexadecimal digits. Nothing else goes, and no link is followed. To
+    // be called before anything of the process saves there. How many it removed.
+    static int removeLeftovers(const QString &folder);
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;

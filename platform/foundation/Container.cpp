@@ -3,11 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include "platform/foundation/SourceTree.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <mutex>
 #include <vector>
@@ -73,11 +77,28 @@ void Container::setBundle(const QString &bundle) {
 }
 
 namespace {
-// Whether a file can be made in the folder `path`: the one answer that holds whoever runs the app
-// (the permission bits do not stop root; a read-only file system or a system folder does).
+// Why a new file cannot be made in the folder `path`: 0 when one can (a probe is made and removed
+// again), else the system's error. The one answer that holds whoever runs the app: the permission
+// bits do not stop root, a read-only file system or an immutable folder does.
+int newFileError(const QString &path) {
+    QByteArray name = QFile::encodeName(path + QStringLiteral("/.writable-XXXXXX"));
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        return errno;
+    }
+    ::close(fd);
+    ::unlink(name.constData());
+    return 0;
+}
+
 bool takesFiles(const QString &path) {
-    QTemporaryFile probe(path + QStringLiteral("/.writable-XXXXXX"));
-    return probe.open();
+    return newFileError(path) == 0;
+}
+
+// A refusal to write (no right, a read-only file system, an immutable file), as against a disk
+// with no room left, whose writes fail where they are made and are said there.
+bool isRefusal(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 }  // namespace
 
@@ -116,11 +137,45 @@ QString Container::problemWithHome(const QString &home) {
     return {};
 }
 
-std::optional<Container::KeptPath> Container::firstInTheWay(const QList<KeptPath> &paths) {
+std::optional<Container::InTheWay> Container::firstInTheWay(const QList<KeptPath> &paths) {
+    QHash<QString, bool> refusing;  // each folder is probed once
+    const auto refusesFiles = [&refusing](const QString &folder) {
+        auto known = refusing.constFind(folder);
+        if (known == refusing.cend()) {
+            known = refusing.insert(folder, isRefusal(newFileError(folder)));
+        }
+        return *known;
+    };
     for (const KeptPath &kept : paths) {
         const QFileInfo info(kept.path);
-        if (info.exists() && (kept.isFolder ? !info.isDir() : !info.isFile())) {
-            return kept;
+        if (info.isSymLink() && !info.exists()) {
+            return InTheWay{kept, Obstacle::LinkToNothing};
+        }
+        if (!info.exists()) {
+            // Made when it is needed, in the nearest folder there is.
+            QString folder = info.absolutePath();
+            while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder) {
+                folder = QFileInfo(folder).absolutePath();
+            }
+            if (QFileInfo(folder).isDir() && refusesFiles(folder)) {
+                return InTheWay{{folder, true}, Obstacle::CannotBeWritten};
+            }
+            continue;
+        }
+        if (kept.isFolder ? !info.isDir() : !info.isFile()) {
+            return InTheWay{kept, kept.isFolder ? Obstacle::NotAFolder : Obstacle::NotAFile};
+        }
+        if (kept.isFolder) {
+            if (refusesFiles(kept.path)) {
+                return InTheWay{kept, Obstacle::CannotBeWritten};
+            }
+        } else if (!kept.replaced) {
+            const int fd = ::open(QFile::encodeName(kept.path).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            if (fd >= 0) {
+                ::close(fd);
+            } else if (isRefusal(errno)) {
+                return InTheWay{kept, Obstacle::CannotBeWritten};
+            }
         }
     }
     return std::nullopt;

@@ -24,16 +24,35 @@ public:
     // home when it is missing, as its first use would.
     [[nodiscard]] static QString problemWithHome(const QString &home);
 
-    // A path the app keeps something at, and whether a folder or a file goes there.
+    // A path the app keeps something at, and whether a folder or a file goes there. A file is
+    // written in place (a database) unless `replaced`: then each save puts a new file in its place
+    // (AtomicFile), which needs the folder to take files, not the old file to be writable.
     struct KeptPath {
         QString path;
         bool isFolder = false;
+        bool replaced = false;
         friend bool operator==(const KeptPath &, const KeptPath &) = default;
     };
-    // The first of `paths` that something else stands in: a folder or anything but a file where a
-    // file goes, anything but a folder where a folder goes. nullopt when each is what goes there,
-    // or missing (it is made when it is needed).
-    [[nodiscard]] static std::optional<KeptPath> firstInTheWay(const QList<KeptPath> &paths);
+    // Why something cannot be kept at a path.
+    enum class Obstacle {
+        NotAFolder,       // a file or anything else where a folder goes
+        NotAFile,         // a folder or anything else where a file goes
+        CannotBeWritten,  // no right to write it, or a read-only file system
+        LinkToNothing,    // a symbolic link whose target does not exist
+    };
+    struct InTheWay {
+        KeptPath kept;  // for a path still to be made, the folder it would be made in
+        Obstacle obstacle = Obstacle::NotAFolder;
+        friend bool operator==(const InTheWay &, const InTheWay &) = default;
+    };
+    // The first of `paths` that cannot be used as it should: something else stands in it (a
+    // folder or anything but a file where a file goes, anything but a folder where a folder goes,
+    // a link to nothing), or it cannot be written: a folder that takes no new file, a file written
+    // in place that cannot be opened for writing, or, for a path still missing, the folder it would
+    // be made in taking no new file. Only a refusal counts (no right, a read-only file system, an
+    // immutable file); a full disk is not in the way here, its writes fail where they are made.
+    // nullopt when every path can be used.
+    [[nodiscard]] static std::optional<InTheWay> firstInTheWay(const QList<KeptPath> &paths);
 
     [[nodiscard]] static QString home();
     [[nodiscard]] static QString documents();

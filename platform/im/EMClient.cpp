@@ -203,10 +203,11 @@ EMErrorOpt EMClient::openStoredAccount(const QString &account) {
 
 EMErrorOpt EMClient::openStoreOf(const QString &account) {
     if (store_ && account_ == account) return std::nullopt;
-    // Something else where the account's files go is not worked around (a folder in place of the
-    // store would only fail to open, again at every try): the error names it.
-    if (const std::optional<Container::KeptPath> inTheWay = Container::firstInTheWay(keptPathsOf(account)))
-        return EMError{EMErrorFileInvalid, QStringLiteral("\"%1\" is in the way").arg(inTheWay->path)};
+    // Something else where the account's files go, or a path it may not write, is not worked
+    // around (a folder in place of the store would only fail to open, again at every try; a store
+    // it may not write opens for reading only and takes nothing in): the error names it.
+    if (const std::optional<Container::InTheWay> inTheWay = Container::firstInTheWay(keptPathsOf(account)))
+        return EMError{EMErrorFileInvalid, QStringLiteral("\"%1\" cannot be used").arg(inTheWay->kept.path)};
     auto store = std::make_shared<EMMessageStore>();
     const QString file = storeFileOf(account);
     QDir().mkpath(QFileInfo(file).path());
@@ -242,10 +243,10 @@ QList<Container::KeptPath> EMClient::keptPathsOf(const QString &account) {
             {store + QStringLiteral("-wal"), false},
             {store + QStringLiteral("-shm"), false},
             {store + QStringLiteral("-journal"), false},
-            {folder + QStringLiteral("/xmpp.json"), false},
-            {folder + QStringLiteral("/push.json"), false},
+            {folder + QStringLiteral("/xmpp.json"), false, true},
+            {folder + QStringLiteral("/push.json"), false, true},
             {folder + QStringLiteral("/files"), true},
-            {signInFile(), false}};
+            {signInFile(), false, true}};
 }
 
 EMErrorOpt EMClient::signInAs(const QString &account) {

@@ -773,7 +773,7 @@ bool EMMessageStore::markRead(const QString &conversationId, const QString &mess
 }
 
 int EMMessageStore::markRead(const QString &conversationId, const QStringList &messageIds) {
-    int marked = 0;
+    QStringList marked;
     beginBatch();
     for (const QString &id : messageIds) {
         if (id.isEmpty() ||
@@ -781,13 +781,17 @@ int EMMessageStore::markRead(const QString &conversationId, const QStringList &m
                          {conversationId, id}) ||
             db_.changes() == 0)
             continue;
-        ++marked;
+        marked.append(id);
+    }
+    // Marked only once the commit went through (a full disk refuses it): the messages in memory
+    // say what the store keeps.
+    if (!endBatch()) return 0;
+    for (const QString &id : std::as_const(marked)) {
         // The message in memory is found by its key, not by a walk through every one held.
         const EMMessagePtr m = live_.value(id).lock();
         if (m && m->conversationId == conversationId) m->isRead = true;
     }
-    endBatch();
-    return marked;
+    return int(marked.size());
 }
 
 bool EMMessageStore::deleteMessage(const QString &conversationId, const QString &messageId) {

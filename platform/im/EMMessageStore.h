@@ -75,7 +75,7 @@ public:
     // Marks one message (or all when messageId is empty) of the conversation read.
     bool markRead(const QString &conversationId, const QString &messageId);
     // Marks these messages of the conversation read, in one transaction; how many it marked
-    // (an id of no message of the conversation marks nothing).
+    // (an id of no message of the conversation marks nothing, a commit the disk refused none).
     int markRead(const QString &conversationId, const QStringList &messageIds);
     // Deletes one message and remembers its ids, so it is not taken in again (see wasDeleted).
     bool deleteMessage(const QString &conversationId, const QString &messageId);

@@ -330,7 +330,7 @@ void QX_RunActivityMsgController::requestResourcesPage(const QX_ListPaging::Ask 
                 return;
             }
             if (!QX_ReplyEnvelope::isSuccessStatus(result.status)) {
-                failed();
+                self->listRefused(result.msg, failed);
                 return;
             }
             if (!self->actDetailView_->pageCame(ask, result.data, pageCountOfText(result.totalCount))) {
@@ -361,12 +361,22 @@ void QX_RunActivityMsgController::requestHomeworkPage(const QX_ListPaging::Ask &
                 return;
             }
             if (!QX_ReplyEnvelope::isSuccessStatus(result.status)) {
-                failed();
+                self->listRefused(result.msg, failed);
                 return;
             }
             self->actDetailView_->pageCame(ask, result.data, pageCountOfText(result.totalCount));
         },
         failed);
+}
+
+void QX_RunActivityMsgController::listRefused(const QString &msg, const std::function<void()> &failed) {
+    // A list refused because the event is gone (deleted, or the user taken out of its people)
+    // says so and closes, as the period's reload does; any other refusal is the list's failure.
+    if (const auto gone = QX_RunCreatActivityServer::goneRefusal(msg); gone != QX_RunCreatActivityServer::Gone::No) {
+        eventVanished(gone);
+        return;
+    }
+    failed();
 }
 
 void QX_RunActivityMsgController::requestResourcesData() {

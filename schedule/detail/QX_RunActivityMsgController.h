@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class LocationService;
@@ -92,6 +93,8 @@ public:
     // and is asked again by the next pull or tap on the footer.
     void requestResourcesPage(const QX_ListPaging::Ask &ask);
     void requestHomeworkPage(const QX_ListPaging::Ask &ask);
+    // A list's page refused with `msg`: the event gone (eventVanished), else `failed`.
+    void listRefused(const QString &msg, const std::function<void()> &failed);
     // After the server logged an open or a download: the courseware rows shown so far come back
     // as one page, and the list returns to its scroll position.
     void refreshViewWhenCellChickViewlog();

@@ -22,7 +22,9 @@ bool runResSrvPresent(const QString &text) {
 template <typename Record>
 QX_RunResListResult<Record> runResSrvListResult(const QJsonObject &reply) {
     QX_RunResListResult<Record> result;
-    result.status = QString::number(QX_ReplyEnvelope(reply).status());
+    const QX_ReplyEnvelope envelope(reply);
+    result.status = QString::number(envelope.status());
+    result.msg = envelope.msg();
     const QJsonObject page = reply.value(QStringLiteral("page")).toObject();
     result.pageNow = runResSrvIntegerText(page.value(QStringLiteral("pageNo")));
     result.totalCount = runResSrvIntegerText(page.value(QStringLiteral("pageCount")));

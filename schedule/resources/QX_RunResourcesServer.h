@@ -22,6 +22,7 @@
 template <typename Record>
 struct QX_RunResListResult {
     QString status;      // the reply's "status" as decimal text
+    QString msg;         // the reply's "msg" (what a refusal says), empty when it has none
     QString pageNow;     // "page"."pageNo"
     QString totalCount;  // "page"."pageCount": the number of pages, not of items
     bool hasData = false;

@@ -676,6 +676,32 @@ TEST_F(ChatScreenTest, AMessageTheFullDiskCannotKeepIsNotSentAndShowsTheResendMa
     EXPECT_EQ(service_->routedMessages().size(), routed + 1);
 }
 
+// A chat opened while the disk is full, with messages the store cannot mark read: the chat says
+// the phone could not keep them read, and the store (so the list and the badge) still counts them
+// unread, as the notice says, instead of their coming back unread later without a word.
+TEST_F(ChatScreenTest, ReadMarksTheFullDiskRefusesAreSaid) {
+    storeHistory(2);
+    {
+        SqliteDatabase store;
+        ASSERT_TRUE(store.open(EMClient::storeFileOf(kMe)));
+        ASSERT_TRUE(store.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    }
+    FullDisk disk;
+    ASSERT_TRUE(disk.isFull());
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    settle();
+    const QStringList notices = ui::visibleNotices();
+    disk.release();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("已读状态未能保存到本机，这些消息以后仍会显示为未读")});
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot("chat-read-marks-not-kept");
+    EXPECT_EQ(shownTexts(chat), (QStringList{QStringLiteral("第1条"), QStringLiteral("第2条")}));
+    const EMConversationPtr stored = client()->chatManager()->getConversation(kPeer, EMConversationTypeChat, false);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->unreadMessagesCount(), 2);
+}
+
 // A burst of messages into the open chat, a person's and a circle's, handed over in one turn of
 // the event loop as a burst comes off the network: the rows come in order with the time labels
 // their gaps call for; a revoked message leaves, one of the burst and one shown before, and the

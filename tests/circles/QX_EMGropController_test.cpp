@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "LoadFailure.h"
 #include "tests/messages/PersonScreenFixture.h"
 
@@ -435,6 +436,48 @@ TEST_F(CircleScreenTest, DissolveOrLeaveTable) {
         EXPECT_TRUE(posted.names().contains("refreshGroupList"));
         EXPECT_EQ(takeNotice(), t(c.notice));
         EXPECT_EQ(nav_->viewControllers().size(), c.remaining);
+    }
+}
+
+// What the server takes of a circle while the disk is full: leaving says the phone could not keep
+// it and the circle stays in the store, and so in the circle list; a change read back (silence)
+// says the circle's row could not be kept.
+TEST_F(CircleScreenTest, CircleChangesThePhoneCannotKeepSaySo) {
+    struct Case {
+        const char *what;
+        const char *endpoint;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"leaving", "exitcirle.json", t("退出圈子成功，但未能保存到本机")},
+        {"silence", "updategroupinfo.json", t("圈子资料未能保存到本机")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.clearRequests();
+        serve(circleRecord({{"oldUserId", "40"}, {"idType", "2"}}));
+        server_.on(persontest::kChat, c.endpoint, okReply());
+        QX_EMGropController *screen = open(0);
+        const QX_EMGroupEntity before = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithGroupId("25");
+        ASSERT_EQ(before.disturb, "1");
+        const bool leaving = QString::fromLatin1(c.endpoint) == "exitcirle.json";
+        if (leaving) {
+            ASSERT_TRUE(tapButton(screen, t("退出圈子")));
+        }
+        serve(circleRecord({{"oldUserId", "40"}, {"idType", "2"}, {"disturb", "0"}}));
+
+        FullDisk disk;
+        ASSERT_TRUE(disk.isFull());
+        const bool tapped = leaving ? ui::tapAlertAction(t("确定"))
+                                    : ui::tap(screen->groupView()->setMessageView()->rowWithTag(101)->switchs());
+        const bool answered = tapped && waitForRequests(c.endpoint, 1) &&
+                              (leaving || waitForRequests("groupinfo.json", 2)) && server_.waitUntilAllHandled() &&
+                              settle(screen);
+        const QString notice = takeNotice();
+        disk.release();
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(notice, c.notice);
+        EXPECT_EQ(QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithGroupId("25"), before);
     }
 }
 

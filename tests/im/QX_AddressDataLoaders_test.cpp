@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <functional>
 
 namespace {
 
@@ -158,6 +159,61 @@ TEST_F(AddressDataLoaders, AUserBookTheFullDiskCannotTakeFailsTheLoadAndKeepsThe
 
     ASSERT_TRUE(loadBook(servers)) << "with room again";
     EXPECT_EQ(book->getOneUserBookModelWithUserId("6").name, "林晓");
+}
+
+// The circle list, the shield list and the end of friendships a friend list brings, each on a
+// disk that is full: a failed load (the 快信 tab's retry asks again), with what was stored all
+// there, instead of a load that went on as if the phone held the server's lists.
+TEST_F(AddressDataLoaders, ListsTheFullDiskCannotTakeFailTheirLoadsAndKeepWhatWasStored) {
+    QX_AddressListServers servers;
+    struct Case {
+        const char *what;
+        const char *endpoint;
+        const char *before;  // the reply stored first
+        const char *after;   // the reply the full disk meets
+        std::function<bool()> load;
+        std::function<QString()> stored;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the circle list", "grouplist.json",
+         R"({"status":1,"data":[{"circleId":"9","circleName":"读书会","easemobGroupId":"g9"}]})",
+         R"({"status":1,"data":[{"circleId":"10","circleName":"羽毛球社","easemobGroupId":"g10"}]})",
+         [&] { return loadCircles(); },
+         [] {
+             QStringList names;
+             for (const QX_EMGroupEntity &circle : QX_EMGroupDB::defaultEMGroupDB()->getAllgroupListModelToArray()) {
+                 names << circle.groupName;
+             }
+             return names.join(",");
+         },
+         "读书会"},
+        {"the shield list", "queryshield.json",
+         R"({"status":1,"msg":"","data":[{"easemobUserName":"100025","headPortrait":"","isShield":"1","realName":"Li"}]})",
+         R"({"status":1,"msg":"","data":[{"easemobUserName":"100026","headPortrait":"","isShield":"1","realName":"Wen"}]})",
+         [&] { return loadShields(servers); },
+         [] {
+             QX_EMIsShieldDB *shields = QX_EMIsShieldDB::defaultEMIsShieldDB();
+             return shields->getOneIsShieldModelWithEasemobUserName("25").isShield + "/" +
+                    shields->getOneIsShieldModelWithEasemobUserName("26").isShield;
+         },
+         "1/"},
+        {"an empty friend list", "userbookinfo.json", R"({"status":1,"msg":"","data":[{"userId":"5","name":"周远"}]})",
+         R"({"status":1,"msg":"","data":[]})", [&] { return loadBook(servers); },
+         [] { return QX_EMUserBookDB::defaultUserBookDB()->getOneUserBookModelWithUserId("5").isFriends; }, "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        server_.on(kChat, c.endpoint, json(c.before));
+        ASSERT_TRUE(c.load());
+        server_.on(kChat, c.endpoint, json(c.after));
+        FullDisk disk;
+        ASSERT_TRUE(disk.isFull());
+        const bool loaded = c.load();
+        disk.release();
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(c.stored(), c.expected);
+    }
 }
 
 TEST_F(AddressDataLoaders, FriendSearchFindsStrangersThatAreNotBlackListed) {

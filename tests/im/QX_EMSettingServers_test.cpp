@@ -27,6 +27,12 @@ struct SettingCall {
             summary = QStringLiteral("done");
         };
     }
+    QX_EMSettingServers::KeptDone kept() {
+        return [this](bool keptToo) {
+            ++successes;
+            summary = keptToo ? QStringLiteral("done") : QStringLiteral("done, not kept");
+        };
+    }
     QX_EMSettingServers::TextSuccess text() {
         return [this](const QString &value) {
             ++successes;
@@ -62,7 +68,7 @@ QList<SettingOp> settingOps() {
          [](auto &s, const QString &url, SettingCall &c) { s.requestEMFriendControllerWithUrl(url, c.friends(), c.failed()); },
          R"({"status":1,"data":{"userId":"25","name":"周远","age":3}})", "1:25/周远", none},
         {"delete friend", "frienddeleversion6.json",
-         [](auto &s, const QString &url, SettingCall &c) { s.deleteFriendShipWithUrl(url, "25", c.done(), c.failed()); },
+         [](auto &s, const QString &url, SettingCall &c) { s.deleteFriendShipWithUrl(url, "25", c.kept(), c.failed()); },
          R"({"status":1})", "done", none},
         {"doubt", "doubt.json",
          [form](auto &s, const QString &url, SettingCall &c) { s.questionFriendShipWithUrl(url, form, c.done(), c.failed()); },
@@ -256,13 +262,13 @@ TEST_F(SettingServers, DeletingAFriendRemovesTheRowOnlyWhenTheServerAgreed) {
     book->insertUserBookEntity(person("25", "周远"));
     server_.on(kChatModule, "frienddeleversion6.json", json(R"({"status":0})"));
     SettingCall refused;
-    servers_.deleteFriendShipWithUrl(chatBase() + "frienddeleversion6.json", "25", refused.done(), refused.failed());
+    servers_.deleteFriendShipWithUrl(chatBase() + "frienddeleversion6.json", "25", refused.kept(), refused.failed());
     ASSERT_TRUE(ui::waitFor([&] { return refused.calls() > 0; }));
     EXPECT_EQ(book->getOneUserBookModelWithUserId("25").name, "周远");
 
     server_.on(kChatModule, "frienddeleversion6.json", json(R"({"status":1})"));
     SettingCall agreed;
-    servers_.deleteFriendShipWithUrl(chatBase() + "frienddeleversion6.json", "25", agreed.done(), agreed.failed());
+    servers_.deleteFriendShipWithUrl(chatBase() + "frienddeleversion6.json", "25", agreed.kept(), agreed.failed());
     ASSERT_TRUE(ui::waitFor([&] { return agreed.calls() > 0; }));
     EXPECT_TRUE(book->getOneUserBookModelWithUserId("25").userId.isNull());
 }

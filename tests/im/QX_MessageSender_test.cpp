@@ -8,6 +8,7 @@
 #include "messages/QX_ChangeInfoController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/ReplyGate.h"
 #include "tests/support/ScriptedReachability.h"
 #include "tests/support/Text.h"
@@ -346,6 +347,26 @@ TEST_F(SenderNames, AFailedLookUpIsAskedAgainAndTheNameArrives) {
     hello(t("好的"));
     EXPECT_EQ(asked(), 3) << "answered: never asked again";
     EXPECT_EQ(QX_ChatMessageHelper::personName("30"), t("孙磊"));
+}
+
+// A look-up answered while the disk is full: the phone could not keep what it said, so it named
+// nobody yet, and the person is asked again once the wait is over (and named then) instead of
+// counting as answered for the whole run.
+TEST_F(SenderNames, ALookUpTheFullDiskCannotKeepIsAskedAgain) {
+    FullDisk disk;
+    ASSERT_TRUE(disk.isFull());
+    QX_PersonNames::shared()->lookUpOnce("27");
+    const bool answered =
+        ui::waitFor([&] { return requestsTo("searchfriends.json") == 1; }) && server_.waitUntilAllHandled();
+    disk.release();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(QX_EMPeopleDB::defaultPeopleDB()->anyNamed("27").userId.isEmpty());
+
+    Clock::advance(1000);
+    QX_PersonNames::shared()->lookUpOnce("27");
+    ASSERT_TRUE(ui::waitFor([&] { return requestsTo("searchfriends.json") == 2; }, 5000, "asked again"));
+    ASSERT_TRUE(server_.waitUntilAllHandled());
+    EXPECT_EQ(QX_EMPeopleDB::defaultPeopleDB()->anyNamed("27").name, t("王浩"));
 }
 
 TEST_F(SenderNames, AFailedMemberListIsAskedAgain) {

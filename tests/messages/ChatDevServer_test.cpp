@@ -61,7 +61,7 @@ TEST_F(ChatDevServer, FriendSettingsAndDeletionShowInLaterReads) {
 
     bool deleted = false;
     settings_.deleteFriendShipWithUrl(QX_EMSettingServers::frienddeleversion6Url(chatBase(), "10001", "10002"), "10002",
-                                      [&] { deleted = true; }, {});
+                                      [&](bool) { deleted = true; }, {});
     wait([&] { return deleted; });
     EXPECT_EQ(details("10002").isFriends, "0");
 
@@ -246,7 +246,7 @@ protected:
         QString result;
         changeInfo_.exchangeMessageWithURLStringForGroupURL(
             QX_ChatChangeInfoServers::editfriendsUrl(chatBase(), "10001", groupId, friendId, content, editType), content,
-            [&](int, bool) { result = "ok"; }, [&] { result = "refused"; }, editType, false, friendId);
+            [&](int, bool, bool) { result = "ok"; }, [&] { result = "refused"; }, editType, false, friendId);
         EXPECT_TRUE(ui::waitFor([&] { return !result.isEmpty(); }));
         return result;
     }
@@ -325,7 +325,7 @@ TEST_F(ChatDevSession, EditsChangeLaterReadsAndRenamingIsTheOwners) {
     QString result;
     unsigned_.exchangeMessageWithURLStringForGroupURL(
         QX_ChatChangeInfoServers::editfriendsUrl(chatBase(), "10001", "4", "", t("无名"), 0), t("无名"),
-        [&](int, bool) { result = "ok"; }, [&] { result = "refused"; }, 0, false, "");
+        [&](int, bool, bool) { result = "ok"; }, [&] { result = "refused"; }, 0, false, "");
     ASSERT_TRUE(ui::waitFor([&] { return !result.isEmpty(); }));
     EXPECT_EQ(result, "refused");
 }

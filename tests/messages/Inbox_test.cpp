@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "InboxFixture.h"
 #include "LoadFailure.h"
 
@@ -257,6 +258,33 @@ TEST_F(InboxTest, AFailedAgreeShowsTheTextAndStoresNothing) {
     ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_EQ(requests("systemmessagetesting.json").size(), 1) << "no reload";
     EXPECT_EQ(rowTexts(screen), QStringList{t("李雷申请加您为好友 | 同意")});
+}
+
+// A friend and a circle agreed to while the disk is full: the server took them, the phone could
+// not keep them, and the notice says so; nothing tells the people lists of a friend the user book
+// lacks.
+TEST_F(InboxTest, AnAgreeThePhoneCannotKeepSaysSo) {
+    server_.on(persontest::kChat, "systemtesting.json", okReply());
+    answerList({friendRequest("1", -1, ""), circleRequest("2", "1", -1)});
+    QX_NotifyMsgController *screen = openInbox();
+    QObject listener;
+    QStringList flags;
+    NotificationCenter::defaultCenter().addObserver(&listener, QX_FriendFlagNotice::kName,
+                                                    [&](const Notification &) { flags << "told"; });
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        FullDisk disk;
+        ASSERT_TRUE(disk.isFull());
+        const bool answered = ui::tap(cell(screen, row)->agreeButton()) && waitForRequests("systemtesting.json", row + 1) &&
+                              server_.waitUntilAllHandled() && settle(screen);
+        const QString notice = takeNotice();
+        disk.release();
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(notice, t("已同意，但未能保存到本机"));
+    }
+    EXPECT_TRUE(book()->getOneUserBookModelWithUserId("30").userId.isEmpty());
+    EXPECT_TRUE(QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithGroupId("7").groupId.isEmpty());
+    EXPECT_EQ(flags, QStringList());
 }
 
 // The swipe's "删除": the row goes without a reload; a refused delete keeps it.

@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "PersonScreenFixture.h"
 #include "TextFit.h"
 
@@ -121,6 +122,30 @@ TEST_F(ChangeInfoTest, TheRemarkRequestIsExactAndTheStoredRemarkIsTheOneSent) {
     EXPECT_EQ(book()->getOneUserBookModelWithUserId("25").remarkName, t("周&userId=1#x"));
     EXPECT_EQ(posted.names(), (QStringList{"refreshFriendVC", "refreshAddressList", "refreshNavgationAction"}));
     Q_UNUSED(screen)
+}
+
+// A remark the server takes while the disk is full: the notice says the phone could not keep it,
+// and the user book holds the remark it held (the friend's screens show it until the next
+// address data).
+TEST_F(ChangeInfoTest, ARemarkThePhoneCannotKeepSaysSo) {
+    QX_UserBookEntity zhou = person("25", t("周远"));
+    zhou.remarkName = t("阿远");
+    book()->insertUserBookEntity(zhou);
+    server_.on(persontest::kChat, "editfriends.json", okReply());
+    PostedNames posted;
+    QX_ChangeInfoController *screen = open(QX_ChangeInfoController::FriendRemark, t("阿远"), 2);
+    field(screen)->setText(t("远哥"));
+
+    FullDisk disk;
+    ASSERT_TRUE(disk.isFull());
+    tapDone();
+    const bool answered = waitForRequests("editfriends.json", 1) && server_.waitUntilAllHandled() &&
+                          ui::waitFor([&] { return !posted.names().isEmpty(); });
+    const QString notice = takeNotice();
+    disk.release();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(notice, t("修改成功，但未能保存到本机"));
+    EXPECT_EQ(book()->getOneUserBookModelWithUserId("25").remarkName, t("阿远"));
 }
 
 TEST_F(ChangeInfoTest, ACutRemarkIsStoredAsCut) {

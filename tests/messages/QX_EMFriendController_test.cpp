@@ -292,6 +292,49 @@ TEST_F(FriendScreenTest, ASettingThePhoneCannotKeepSaysSo) {
     EXPECT_EQ(book()->getOneUserBookModelWithUserId("25").disturb, before);
 }
 
+// A stranger's shield and a friendship the server takes while the disk is full: the notice says
+// the phone could not keep them, nothing tells the other screens of a friendship the user book
+// lacks, and the stores hold what they held.
+TEST_F(FriendScreenTest, AStrangersChangesThePhoneCannotKeepSaySo) {
+    struct Case {
+        const char *what;
+        const char *endpoint;
+        QString control;  // what is tapped
+        QString notice;
+    };
+    const Case cases[] = {
+        {"shielding", "stangerseting.json", QString(), t("设置成功，但未能保存到本机")},
+        {"adding at once", "sendcheckmsg.json", t("加为好友"), t("申请加入好友成功，但未能保存到本机")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        book()->deleteUserBookAllObject();
+        server_.clearRequests();
+        serve(friendRecord({{"isFriends", "0"}, {"isVerify", "0"}}));
+        server_.on(persontest::kChat, c.endpoint, okReply());
+        QX_EMFriendController *screen = open(1);
+        const QX_UserBookEntity before = book()->getOneUserBookModelWithUserId("25");
+        ASSERT_EQ(before.isFriends, "0");
+        QStringList changes;
+        QObject listener;
+        NotificationCenter::defaultCenter().addObserver(&listener, QX_FriendFlagNotice::kName,
+                                                        [&](const Notification &) { changes << c.what; });
+
+        FullDisk disk;
+        ASSERT_TRUE(disk.isFull());
+        const bool tapped = c.control.isEmpty() ? ui::tap(screen->friendView()->view1()->shieldView()->switchs())
+                                                : ui::tap(ui::find<QPushButton>(c.control));
+        const bool answered = tapped && waitForRequests(c.endpoint, 1) && server_.waitUntilAllHandled() && settle(screen);
+        const QString notice = takeNotice();
+        disk.release();
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(notice, c.notice);
+        EXPECT_EQ(book()->getOneUserBookModelWithUserId("25"), before);
+        EXPECT_TRUE(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("25").isShield.isNull());
+        EXPECT_EQ(changes, QStringList());
+    }
+}
+
 TEST_F(FriendScreenTest, ShieldingAStranger) {
     serve(friendRecord({{"isFriends", "0"}, {"name", "钱多多"}, {"realName", ""}}));
     server_.on(persontest::kChat, "stangerseting.json", okReply());

@@ -1,4 +1,6 @@
+#include "FullDisk.h"
 #include "PersonScreenFixture.h"
+#include "TextFit.h"
 
 #include "circles/QX_GroupListController.h"
 #include "messages/QX_EMFriendController.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TableView.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -191,6 +194,42 @@ TEST_F(UserBookTest, ARowOpensThePersonAndTheEntryTheCircleList) {
     ASSERT_NE(circles, nullptr);
     EXPECT_EQ(circles->type(), 0);
     EXPECT_TRUE(circles->nomalListShow());
+}
+
+// 删除好友 the server takes on a disk that is full: the notice says the phone could not keep it,
+// and 通讯录 goes on listing the friend as the user book keeps them (until the next address data),
+// instead of "删除好友成功！" over a friend who stays.
+TEST_F(UserBookTest, AFriendDeletionThePhoneCannotKeepSaysSoAndTheListKeepsThem) {
+    book()->insertUserBookEntity(person("40", t("王浩")));
+    book()->insertUserBookEntity(person("26", "Bella"));
+    const QJsonObject record{{"userId", "40"},    {"name", t("王浩")},  {"realName", t("王浩")},
+                             {"isFriends", "1"}, {"blacklist", "0"}, {"stick", "0"}};
+    server_.on(persontest::kChat, "queryfrienddetails.json", okReply(record));
+    server_.on(persontest::kChat, "searchfriends.json", okReply(QJsonArray{record}));
+    server_.on(persontest::kChat, "frienddeleversion6.json", okReply());
+    QX_UserBookController *screen = open(QX_UserBookController::AddressBook);
+    ASSERT_TRUE(tapPerson(screen, "40"));
+    auto *personScreen = qobject_cast<QX_EMFriendController *>(top());
+    ASSERT_NE(personScreen, nullptr);
+    ASSERT_TRUE(settle(personScreen));
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>(t("删除好友"))));
+
+    FullDisk disk;
+    ASSERT_TRUE(disk.isFull());
+    const bool answered = ui::tapAlertAction(t("确认删除")) && waitForRequests("frienddeleversion6.json", 1) &&
+                          server_.waitUntilAllHandled() && settle(personScreen);
+    const QString notice = takeNotice();
+    disk.release();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(notice, t("删除好友成功，但未能保存到本机"));
+    ASSERT_TRUE(ui::waitFor([&] { return top() == screen; }, 5000, "back in 通讯录"));
+    spin();
+    EXPECT_EQ(shown(screen->userBookView()), (QStringList{"B:26", "W:40"}));
+    QX_UserBookTableViewCell *row = cellOf(screen, "40");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->userNameLabel()->text(), t("王浩"));
+    EXPECT_EQ(book()->getOneUserBookModelWithUserId("40").isFriends, "1");
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
 }
 
 TEST_F(UserBookTest, InvitingSkipsCurrentMembersAndSendsTheIdsInPickingOrder) {

@@ -13,6 +13,8 @@
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/EventPeople.h"
 #include "tools/devserver/lib/MemberCenterData.h"
+#include "tools/devserver/lib/ResourceData.h"
+#include "schedule/resources/QX_RunResourcesServer.h"
 
 #include <mutex>
 #include <optional>
@@ -32,6 +34,7 @@ protected:
         chat_.install(server_.server());
         members_.install(server_.server());
         linkEventPeople(schedule_, chat_, members_);
+        resources_.install(server_.server());
         members_.setRollCallStarted([this](const QString &, const QStringList &memberIds) {
             const std::lock_guard<std::mutex> lock(mutex_);
             reached_ << memberIds;
@@ -161,6 +164,45 @@ protected:
         EXPECT_TRUE(ui::waitFor([&] { return got.has_value(); }, 5000, "results"));
         return got ? QString::number(got->normalCnt.toInt()) + "/" + QString::number(got->absenceCnt.toInt()) : QString();
     }
+    // 林晓's activity of that name, with 周远 in its one group: her occurrence of it and the group.
+    struct Shared {
+        QX_RunningRootEntity occurrence;
+        QString groupId;
+    };
+    std::optional<Shared> activityWithZhou(const QString &name) {
+        if (schedtest::saveDevActivity(base(), "10001", name) != "1") {
+            return std::nullopt;
+        }
+        const std::optional<QX_RunningRootEntity> made = occurrence("10001", name);
+        if (!made) {
+            return std::nullopt;
+        }
+        EXPECT_EQ(post("insertGroupInfo.json", QX_RunMemberCenterServers::insertGroupInfoForm("10001", made->eventId, "", t("一组"))),
+                  t("ok:创建成功"));
+        const QString groupId = groupIdOf("10001", made->eventId, t("一组"));
+        EXPECT_EQ(post("insertMemberByGroupInfo.json",
+                       QX_RunMemberCenterServers::insertMemberByGroupInfoForm("10001", made->eventId, groupId, "10002")),
+                  t("ok:添加成功"));
+        return Shared{*made, groupId};
+    }
+    // 林晓 takes 周远 out of the group.
+    void takeZhouOut(const Shared &shared) {
+        bool removed = false;
+        servers_.deleteClass(QX_RunMemberCenterServers::upadteMemberListUrl(base(), "10001", shared.occurrence.eventId,
+                                                                           shared.groupId, "10002"),
+                             [&] { removed = true; }, [&] { removed = true; });
+        EXPECT_TRUE(ui::waitFor([&] { return removed; }, 5000, "removed"));
+    }
+    // 林晓 deletes the event: its status, or "failed".
+    QString deleteEvent(const QString &eventId) {
+        QX_RunCreatActivityServer editor;
+        QString deleted;
+        editor.deleteRunActivityWithUrl(QX_RunCreatActivityServer::deleteEventInfoUrl(base()),
+                                        QX_RunCreatActivityServer::deleteParameters("10001", eventId),
+                                        [&](const QString &status) { deleted = status; }, [&] { deleted = "failed"; });
+        EXPECT_TRUE(ui::waitFor([&] { return !deleted.isEmpty(); }, 5000, "deleted"));
+        return deleted;
+    }
     QStringList reached() {
         const std::lock_guard<std::mutex> lock(mutex_);
         return reached_;
@@ -170,6 +212,12 @@ protected:
     ScheduleData schedule_{kPeopleToday};
     ChatData chat_{devServerDataDir()};
     MemberCenterData members_{devServerDataDir(), chat_.people()};
+    // As the development run links it: an event's people are whoever has it in their schedule.
+    ResourceData resources_{devServerDataDir(), [this](const QString &eventId) {
+                                return ResourceData::EventFacts{schedule_.ownerOf(eventId), schedule_.typeOf(eventId),
+                                                                schedule_.attendeesOf(eventId),
+                                                                schedule_.madeByUser(eventId)};
+                            }};
     QX_RunMemberCenterServers servers_;
     std::mutex mutex_;
     QStringList reached_;
@@ -309,16 +357,10 @@ TEST_F(EventPeopleDevServer, TheSamplesOtherEventsAnswerTooAndAnUnknownOneDoesNo
 // is told says why: "您不是该事件的成员", while the event is still there for her. Once she deletes it,
 // its period is one that does not exist.
 TEST_F(EventPeopleDevServer, AMemberTakenOutIsNoLongerServedTheEventsNoticesOrPeriod) {
-    ASSERT_EQ(schedtest::saveDevActivity(base(), "10001", t("周末爬山")), "1");
-    const std::optional<QX_RunningRootEntity> made = occurrence("10001", t("周末爬山"));
-    ASSERT_TRUE(made.has_value());
+    const std::optional<Shared> shared = activityWithZhou(t("周末爬山"));
+    ASSERT_TRUE(shared.has_value());
+    const QX_RunningRootEntity *made = &shared->occurrence;
     const QString eventId = made->eventId;
-    EXPECT_EQ(post("insertGroupInfo.json", QX_RunMemberCenterServers::insertGroupInfoForm("10001", eventId, "", t("一组"))),
-              t("ok:创建成功"));
-    const QString groupId = groupIdOf("10001", eventId, t("一组"));
-    EXPECT_EQ(post("insertMemberByGroupInfo.json",
-                   QX_RunMemberCenterServers::insertMemberByGroupInfoForm("10001", eventId, groupId, "10002")),
-              t("ok:添加成功"));
     bool published = false;
     servers_.creatPulicNotice(QX_RunMemberCenterServers::postUrl(base(), "insertEventNoticeInfo.json"),
                               QX_RunMemberCenterServers::insertEventNoticeInfoForm("10001", eventId, t("周六七点集合")),
@@ -328,25 +370,94 @@ TEST_F(EventPeopleDevServer, AMemberTakenOutIsNoLongerServedTheEventsNoticesOrPe
     EXPECT_EQ(periodOf("10002", made->eventTimeId), t("ok:周末爬山"));
     EXPECT_EQ(noticesOf("10003", eventId), QStringList{t("failed:您不是该事件的成员")});
 
-    bool removed = false;
-    servers_.deleteClass(QX_RunMemberCenterServers::upadteMemberListUrl(base(), "10001", eventId, groupId, "10002"),
-                         [&] { removed = true; }, [&] { removed = true; });
-    ASSERT_TRUE(ui::waitFor([&] { return removed; }, 5000, "removed"));
+    takeZhouOut(*shared);
     EXPECT_EQ(noticesOf("10002", eventId), QStringList{t("failed:您不是该事件的成员")});
     EXPECT_EQ(periodOf("10002", made->eventTimeId), t("failed:您不是该事件的成员"));
     EXPECT_EQ(noticesOf("10001", eventId), QStringList{t("周六七点集合")});
     EXPECT_EQ(periodOf("10001", made->eventTimeId), t("ok:周末爬山"));
 
-    QX_RunCreatActivityServer editor;
-    QString deleted;
-    editor.deleteRunActivityWithUrl(QX_RunCreatActivityServer::deleteEventInfoUrl(base()),
-                                    QX_RunCreatActivityServer::deleteParameters("10001", eventId),
-                                    [&](const QString &status) { deleted = status; }, [&] { deleted = "failed"; });
-    ASSERT_TRUE(ui::waitFor([&] { return !deleted.isEmpty(); }, 5000, "deleted"));
-    EXPECT_EQ(deleted, "1");
+    EXPECT_EQ(deleteEvent(eventId), "1");
     EXPECT_EQ(periodOf("10001", made->eventTimeId), t("failed:该事件不存在"));
     EXPECT_EQ(periodOf("10002", made->eventTimeId), t("failed:该事件不存在"));
     EXPECT_EQ(noticesOf("10002", eventId), QStringList{t("failed:事件不存在")});
+}
+
+// The lists of an event are for its people only, as its notice board is: 林晓's activity with 周远
+// in its group, and a homework she published. Its courseware, homework titles, a homework's files,
+// scores and groups are served to her and to him; to 陈思雨, who has nothing to do with it, to 周远
+// once taken out of its groups, "您不是该事件的成员"; once she deleted it, "事件不存在" to everyone.
+TEST_F(EventPeopleDevServer, AnEventsListsAreServedToItsPeopleOnly) {
+    const std::optional<Shared> shared = activityWithZhou(t("周末爬山"));
+    ASSERT_TRUE(shared.has_value());
+    const QString eventId = shared->occurrence.eventId;
+    QX_RunResourcesServer resources;
+    bool published = false;
+    resources.pulishHomeworkWithUrl(QX_RunResourcesServer::postUrl(base(), "insertEventFileTitleInfo.json"), "10001",
+                                    eventId, t("爬山路线"), QString(), {}, [&] { published = true; },
+                                    [&](const QString &text) {
+                                        ADD_FAILURE() << text.toStdString();
+                                        published = true;
+                                    });
+    ASSERT_TRUE(ui::waitFor([&] { return published; }, 5000, "published"));
+    QString titleId;
+    resources.requestClassHomeworkDataWithUrl(
+        QX_RunResourcesServer::queryEventFileTitlePageListUrl(base(), "10001", eventId, 1),
+        [&](const QX_RunResListResult<QX_RunResHomeworkEntity> &result) { titleId = result.data.value(0).titleId; },
+        [&] { titleId = "failed"; });
+    ASSERT_TRUE(ui::waitFor([&] { return !titleId.isEmpty(); }, 5000, "homework"));
+
+    // "ok" or "failed:<msg>" of each list as `userId` reads it, in the order of `lists`.
+    const QStringList lists{"courseware", "homework", "files", "scores", "groups"};
+    const auto read = [&](const QString &userId) {
+        QStringList out;
+        for (const QString &list : lists) {
+            QString got;
+            const auto page = [&got](const QString &status, const QString &msg) {
+                got = status == "1" ? QStringLiteral("ok") : "failed:" + msg;
+            };
+            const auto failed = [&got](const QString &text) { got = "failed:" + text; };
+            if (list == "courseware") {
+                resources.requestEventResourcesDataWithUrl(
+                    QX_RunResourcesServer::findByResourcesPageListUrl(base(), userId, eventId, 1, 10),
+                    [&](const auto &result) { page(result.status, result.msg); }, [&] { got = "failed"; });
+            } else if (list == "homework") {
+                resources.requestClassHomeworkDataWithUrl(
+                    QX_RunResourcesServer::queryEventFileTitlePageListUrl(base(), userId, eventId, 1),
+                    [&](const auto &result) { page(result.status, result.msg); }, [&] { got = "failed"; });
+            } else if (list == "files") {
+                resources.queryHomeworkDetail(
+                    QX_RunResourcesServer::queryEventFileHomeworkListUrl(base(), userId, eventId, titleId),
+                    [&](const QList<QX_RunHomeworkFileEntity> &) { got = "ok"; }, failed);
+            } else if (list == "scores") {
+                servers_.queryAnalysisRes(QX_RunMemberCenterServers::findScorePageListUrl(base(), userId, eventId, ""),
+                                          [&](const QJsonObject &) { got = "ok"; }, failed);
+            } else {
+                servers_.requestMineRootDataWithUrl(QX_RunMemberCenterServers::findByGroupListUrl(base(), userId, eventId),
+                                                    [&](const QList<QX_RunClassEntity> &) { got = "ok"; }, failed);
+            }
+            EXPECT_TRUE(ui::waitFor([&] { return !got.isEmpty(); }, 5000, list));
+            out << list + ":" + got;
+        }
+        return out.join(",");
+    };
+    const auto each = [&](const QString &answer) {
+        QStringList out;
+        for (const QString &list : lists) {
+            out << list + ":" + answer;
+        }
+        return out.join(",");
+    };
+    EXPECT_EQ(read("10001"), each("ok"));
+    EXPECT_EQ(read("10002"), each("ok"));
+    EXPECT_EQ(read("10003"), each(t("failed:您不是该事件的成员")));
+
+    takeZhouOut(*shared);
+    EXPECT_EQ(read("10002"), each(t("failed:您不是该事件的成员")));
+    EXPECT_EQ(read("10001"), each("ok"));
+
+    EXPECT_EQ(deleteEvent(eventId), "1");
+    EXPECT_EQ(read("10001"), each(t("failed:事件不存在")));
+    EXPECT_EQ(read("10002"), each(t("failed:事件不存在")));
 }
 
 }  // namespace

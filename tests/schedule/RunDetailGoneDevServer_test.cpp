@@ -97,21 +97,36 @@ protected:
     ChatData chat_{devServerDataDir()};
     MemberCenterData members_{devServerDataDir(), chat_.people()};
     ResourceData resources_{devServerDataDir(), [this](const QString &eventId) {
-                                return ResourceData::EventFacts{schedule_.ownerOf(eventId), schedule_.typeOf(eventId)};
+                                return ResourceData::EventFacts{schedule_.ownerOf(eventId), schedule_.typeOf(eventId),
+                                                                schedule_.attendeesOf(eventId)};
                             }};
     QX_RunMemberCenterServers servers_;
     QX_RunCreatActivityServer editor_;
 };
 
+// The detail reads again what it shows: the period (the calendar's news that his events changed),
+// or one of its own lists (its photos after an upload, the homework after one is published). The
+// reading that finds the event gone says why and the screen closes; a list's refusal does so by
+// itself, without the period asked again, instead of a failed list over an event he no longer has.
 TEST_F(RunDetailGoneDevServer, TakenOutOrDeletedWhileTheDetailIsOpenSaysSoAndCloses) {
     Clock::setNow(schedtest::at(2016, 9, 14, 9, 0));
     struct Case {
         const char *what;
-        bool deleted;  // else 周远 is taken out of its groups
+        bool deleted;              // else 周远 is taken out of its groups
+        const char *notification;  // what makes the detail read again
+        QString endpoint;          // what it reads
         QString words;
     };
-    const Case cases[] = {{"taken out of its groups", false, t("您不是该事件的成员")},
-                          {"deleted", true, t("该事件已被删除！")}};
+    const Case cases[] = {
+        {"taken out of its groups", false, "updateRunningRootData", kPeriodEndpoint, t("您不是该事件的成员")},
+        {"deleted", true, "updateRunningRootData", kPeriodEndpoint, t("该事件已被删除！")},
+        {"taken out, the courseware read again", false, "UpdateEventResources", "findByResourcesPageList.json",
+         t("您不是该事件的成员")},
+        {"taken out, the homework read again", false, "UpdateEventHomework", "queryEventFileTitlePageList.json",
+         t("您不是该事件的成员")},
+        {"deleted, the courseware read again", true, "UpdateEventResources", "findByResourcesPageList.json",
+         t("该事件已被删除！")},
+    };
     int made = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,18 +136,28 @@ TEST_F(RunDetailGoneDevServer, TakenOutOrDeletedWhileTheDetailIsOpenSaysSoAndClo
         ASSERT_TRUE(shown.has_value());
         showDetail(*shown);
         ASSERT_TRUE(waitForLoad());
+        ASSERT_TRUE(server_.waitUntilAllHandled());
         EXPECT_EQ(ui::drawnText(view()->titleView()->titleLabel()), name);
         EXPECT_EQ(ui::visibleNotices(), QStringList());
+        const qsizetype periods = server_.requests(kModule, kPeriodEndpoint).size();
+        const qsizetype asked = server_.requests(kModule, c.endpoint).size();
 
         if (c.deleted) {
             deleteActivity(activity);
         } else {
             takeZhouOut(activity);
         }
-        // His phone hears that his events changed (the event's circle let him go) and reloads.
-        NotificationCenter::defaultCenter().post("updateRunningRootData");
+        // His phone hears that his events changed (the event's circle let him go), or that a list
+        // of the event has something new.
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(c.notification));
+        ASSERT_TRUE(ui::waitFor([&] { return server_.requests(kModule, c.endpoint).size() > asked; }, 5000, "read again"));
         ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(c.words); }, 5000, "notice"))
-            << ui::visibleNotices().join(",").toStdString() << " " << server_.requests(kModule, kPeriodEndpoint).size();
+            << ui::visibleNotices().join(",").toStdString();
+        EXPECT_EQ(ui::visibleNotices(), QStringList{c.words});
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        if (c.endpoint != kPeriodEndpoint) {
+            EXPECT_EQ(server_.requests(kModule, kPeriodEndpoint).size(), periods) << "the list said it";
+        }
         EXPECT_EQ(nav_->topViewController(), detail_.data());
         Clock::advance(1000);
         spin();

@@ -16,12 +16,13 @@ using schedtest::spin;
 
 namespace {
 
-// Signed in as 10001, the owner of the sample course 501 here.
+// Signed in as 10001, the owner of the sample course 501 here, which 10002 has too.
 class RunHomeworkDevServerTest : public detailtest::DetailUploadsDevTest {
 protected:
     RunHomeworkDevServerTest()
         : DetailUploadsDevTest([](const QString &eventId) {
-              return eventId == QLatin1String("501") ? ResourceData::EventFacts{"10001", "2"} : ResourceData::EventFacts{};
+              return eventId == QLatin1String("501") ? ResourceData::EventFacts{"10001", "2", {"10002"}}
+                                                   : ResourceData::EventFacts{};
           }) {}
 };
 

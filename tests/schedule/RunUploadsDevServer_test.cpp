@@ -33,6 +33,8 @@ namespace {
 
 const QString kUploadsCert10001 = QStringLiteral("dev-cert-10001-7f3a9c2e5b8d4e61");
 const QString kUploadsCert10002 = QStringLiteral("dev-cert-10002-2c81e4d07a9f5b36");
+// A third user's session, of someone who has neither event.
+const QString kUploadsCert10003 = QStringLiteral("test-cert-10003");
 const QString kUploadsRun = QStringLiteral("lomira-schedule-mobile2");
 
 struct UploadsRawReply {
@@ -70,10 +72,10 @@ protected:
           resources_(devServerDataDir(),
                      [](const QString &eventId) {
                          if (eventId == QLatin1String("601")) {
-                             return ResourceData::EventFacts{"10002", "2"};
+                             return ResourceData::EventFacts{"10002", "2", {"10001"}};
                          }
                          if (eventId == QLatin1String("602")) {
-                             return ResourceData::EventFacts{"10002", "4"};
+                             return ResourceData::EventFacts{"10002", "4", {"10001"}};
                          }
                          return ResourceData::EventFacts{};
                      }),
@@ -81,6 +83,7 @@ protected:
         LoopbackServer &server = server_.server();
         files_.install(server);
         resources_.setUploads(&files_, sessions_);
+        sessions_->add(kUploadsCert10003, QStringLiteral("10003"));
         resources_.install(server);
         PreviewPage::install(server);
         server.setFallback([this](const LoopbackServer::Request &request) {
@@ -378,7 +381,7 @@ TEST_F(RunUploadsDevServerTest, PhotosAddedToAnEventAreListedFirstForEveryone) {
     EXPECT_EQ(getUrl(list.first().downloadPath).body, jpeg);
 
     // Someone outside the event may not add to it, nor anyone add a file the store does not hold.
-    EXPECT_FALSE(attach(as(kUploadsCert10001), "10001", "602", {*photo}));
+    EXPECT_FALSE(attach(as(kUploadsCert10003), "10003", "602", {*photo}));
     QX_RunHomeworkFileEntity missing = *photo;
     missing.filePath = QStringLiteral("schedule/courseware/20260101/999/none.jpg");
     EXPECT_FALSE(attach(as(kUploadsCert10002), "10002", "602", {missing}));

@@ -76,7 +76,8 @@ protected:
     ResourceData resources_{devServerDataDir(),
                             [this](const QString &eventId) {
                                 return ResourceData::EventFacts{schedule_data_.ownerOf(eventId),
-                                                                schedule_data_.typeOf(eventId)};
+                                                                schedule_data_.typeOf(eventId),
+                                                                schedule_data_.attendeesOf(eventId)};
                             },
                             kDetailDevToday};
     QList<QUrl> opened_;

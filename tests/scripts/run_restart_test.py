@@ -260,5 +260,29 @@ class RunRestartTest(unittest.TestCase):
                         window.kill()
 
 
+    def test_a_window_ended_by_a_signal_is_said_in_a_line(self):
+        # The shell's own note of a job it lost to a signal ("scripts/run: line 352: 26764 Killed
+        # ( window=$BASHPID; …") is not shown; a line says what happened to the window.
+        with tempfile.TemporaryDirectory() as top:
+            home = os.path.join(top, 'run')
+            for signum, status, line in ((signal.SIGKILL, 137, 'run: the window was killed (SIGKILL)\n'),
+                                         (signal.SIGSEGV, 139, 'run: the window crashed (SIGSEGV)\n')):
+                with self.subTest(signal=signum):
+                    log = os.path.join(top, 'windows-%d.log' % signum)
+                    window = Window(['--home', home], log)
+                    try:
+                        window.wait_for('screen', 'screen NavigationController|0|QX_WelcomeViewController')
+                        shown = windows_on(home)
+                        self.assertEqual(len(shown), 1)
+                        os.kill(shown[0], signum)
+                        self.assertEqual(window.process.wait(timeout=60 * SCALE), status)
+                    finally:
+                        window.kill()
+                    with open(log, encoding='utf-8', errors='replace') as text:
+                        said = text.read()
+                    self.assertTrue(said.endswith(line), said[-2000:])
+                    self.assertNotIn('BASHPID', said)
+                    self.assertIsNone(re.search(r'line \d+: +\d+ ', said), said[-2000:])
+
 if __name__ == '__main__':
     unittest.main(argv=sys.argv[:1])

@@ -62,13 +62,27 @@ class RunScriptTest(unittest.TestCase):
                 os.chmod(other, stat.S_IRWXU)
             home = os.path.join(top, 'home')
             environment = dict(os.environ, BUILD_DIR=build, DISPLAY=':0')
-            done = subprocess.run([RUN, '--home', home, '--size', '320x480'], capture_output=True, text=True,
-                                  timeout=30, env=environment)
-            self.assertEqual(done.returncode, 2)
-            self.assertEqual(done.stderr, 'brevanto: --home "%s" cannot be used\n' % home)
-            self.assertEqual(done.stdout, '')
-            with open(calls) as made:
-                self.assertEqual(made.read(), '--check --home %s --size 320x480\n' % home)
+            # Paths are read against the folder the command was started in, not against the
+            # checkout the script works from (a relative --home given elsewhere was made there).
+            elsewhere = os.path.join(top, 'elsewhere')
+            os.makedirs(elsewhere)
+            for args, checked in ((['--home', home, '--size', '320x480'], [home, '--size', '320x480']),
+                                  (['--home', 'home', '--screenshot', 'shot.png'],
+                                   [elsewhere + '/home', '--screenshot', elsewhere + '/shot.png']),
+                                  (['--home=../home', '--config=c.json', '--size', '320x480'],
+                                   [elsewhere + '/../home', '--config=' + elsewhere + '/c.json', '--size', '320x480']),
+                                  (['--home', home, '--screenshot=/abs/shot.png'], [home, '--screenshot=/abs/shot.png'])):
+                with self.subTest(args=args):
+                    if os.path.exists(calls):
+                        os.remove(calls)
+                    done = subprocess.run([RUN, *args], capture_output=True, text=True, timeout=30, env=environment,
+                                          cwd=elsewhere)
+                    self.assertEqual(done.returncode, 2)
+                    self.assertEqual(done.stderr, 'brevanto: --home "%s" cannot be used\n' % checked[0])
+                    self.assertEqual(done.stdout, '')
+                    with open(calls) as made:
+                        self.assertEqual(made.read(), '--check --home %s\n' % ' '.join(checked))
+            self.assertFalse(os.path.exists(os.path.join(TOP, 'home')))
 
     def test_the_apps_options_go_before_or_after_the_run_folder(self):
         with tempfile.TemporaryDirectory() as top:
@@ -96,7 +110,7 @@ class RunScriptTest(unittest.TestCase):
             for args, passed in ((['--second', run, '--size', '320x480'], ['--size', '320x480']),
                                  (['--size', '320x480', '--second', run], ['--size', '320x480']),
                                  (['--size=320x480', '--second=' + run, '--config', 'c.json'],
-                                  ['--size=320x480', '--config', 'c.json'])):
+                                  ['--size=320x480', '--config', os.path.join(os.getcwd(), 'c.json')])):
                 with self.subTest(args=args):
                     done = subprocess.run([RUN, *args], capture_output=True, text=True, timeout=30,
                                           env=environment)

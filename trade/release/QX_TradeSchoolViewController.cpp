@@ -211,16 +211,14 @@ void QX_TradeSchoolViewController::didSelectSchoolCell(const QX_SchoolEntity &sc
 
 void QX_TradeSchoolViewController::buttonDoneClick() {
     if (school_ && QX_ObjectJudge::isExistWithString(school_->schoolName)) {
-        QX_SearchHisDB *history = QX_SearchHisDB::defaultSearchHistoryDB();
         const QString kind = QString::fromLatin1(QX_TradeSchoolView::kHistoryKind);
-        history->deleteObjectWithsearchSchoolName(school_->schoolName, kind);
         QX_SearchHistoryEntity row;
         row.searchSchoolName = school_->schoolName;
         row.searchPlace = kind;
         row.schoolCorde = school_->schoolCode;
         row.areaName = school_->areaName;
         row.areaCode = school_->areaCode;
-        history->insertSearchHistoryEntity(row);
+        QX_SearchHisDB::defaultSearchHistoryDB()->putSearchHistoryEntityLast(row);
     }
     if (delegate_ && delegateOwner_) {
         delegate_->schoolNameSellrcted(school_);

@@ -3,6 +3,7 @@
 #include "FullDisk.h"
 #include "TextFit.h"
 #include "ReplyGate.h"
+#include "Unwritable.h"
 
 #include "account/QX_LoginController.h"
 #include "account/QX_NewGuideController.h"
@@ -28,6 +29,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 QJsonObject loginReply(const TestServer &server) {
@@ -546,19 +548,29 @@ TEST_F(LoginScreen, ALoginWhoseAccountsFilesHaveSomethingInTheirPlaceIsToldThePa
         server_.on("lomira-chat-mobile2", endpoint, QJsonObject{{"status", 1}, {"msg", ""}, {"data", QJsonArray()}});
     }
     const QString im = Container::appData() + "/im/";
+    const QString data = Container::documents() + "/10001Data";
+    enum class Put { Folder, File, UnwritableFolder, UnwritableFile, LinkToNothing };
     struct Case {
         const char *what;
         QString path;
-        bool folder;  // a folder is put there, else a file
+        Put put;
         QString message;
     };
     const Case cases[] = {
-        {"a folder in place of the message store", im + "110001/messages.db", true,
+        {"a folder in place of the message store", im + "110001/messages.db", Put::Folder,
          "“" + im + "110001/messages.db”不是文件，消息和通讯录无法保存。请移走它后重试。"},
-        {"a file in place of the account's messaging folder", im + "110001", false,
+        {"a file in place of the account's messaging folder", im + "110001", Put::File,
          "“" + im + "110001”不是文件夹，消息和通讯录无法保存。请移走它后重试。"},
-        {"a file in place of the user's data folder", Container::documents() + "/10001Data", false,
-         "“" + Container::documents() + "/10001Data”不是文件夹，消息和通讯录无法保存。请移走它后重试。"},
+        {"a file in place of the user's data folder", data, Put::File,
+         "“" + data + "”不是文件夹，消息和通讯录无法保存。请移走它后重试。"},
+        {"a messaging folder the app may not write", im + "110001", Put::UnwritableFolder,
+         "文件夹“" + im + "110001”不能写入，消息和通讯录无法保存。请允许写入后重试。"},
+        {"a message store the app may not write", im + "110001/messages.db", Put::UnwritableFile,
+         "文件“" + im + "110001/messages.db”不能写入，消息和通讯录无法保存。请允许写入后重试。"},
+        {"a user book the app may not write", data + "/10001userBookCenters.db", Put::UnwritableFile,
+         "文件“" + data + "/10001userBookCenters.db”不能写入，消息和通讯录无法保存。请允许写入后重试。"},
+        {"a link to nothing in place of the message store", im + "110001/messages.db", Put::LinkToNothing,
+         "“" + im + "110001/messages.db”是指向不存在位置的链接，消息和通讯录无法保存。请移走它后重试。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -567,15 +579,22 @@ TEST_F(LoginScreen, ALoginWhoseAccountsFilesHaveSomethingInTheirPlaceIsToldThePa
         EMService::defaultService()->setOpensAccountsOnSignIn(true);
         QFile::remove(QX_UserLoginEntity::archivePath());
         QDir(im).removeRecursively();
-        QDir(Container::documents() + "/10001Data").removeRecursively();
-        QFile::remove(Container::documents() + "/10001Data");
-        if (c.folder) {
+        QDir(data).removeRecursively();
+        QFile::remove(data);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.path).path()));
+        if (c.put == Put::Folder || c.put == Put::UnwritableFolder) {
             ASSERT_TRUE(QDir().mkpath(c.path + "/inside"));
+        } else if (c.put == Put::LinkToNothing) {
+            ASSERT_TRUE(QFile::link(Container::home() + "/gone/messages.db", c.path));
         } else {
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(c.path).path()));
             QFile file(c.path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("kept");
+        }
+        std::optional<Unwritable> unwritable;
+        if (c.put == Put::UnwritableFolder || c.put == Put::UnwritableFile) {
+            unwritable.emplace(c.path);
+            ASSERT_TRUE(unwritable->holds());
         }
         ASSERT_NE(show(), nullptr);
         ui::type(phone(), "13800000000");
@@ -589,12 +608,13 @@ TEST_F(LoginScreen, ALoginWhoseAccountsFilesHaveSomethingInTheirPlaceIsToldThePa
         EXPECT_EQ(session_->idUser, "10001") << "the login itself went through";
         EXPECT_EQ(session_->loginType, 2u) << "the 快信 tab offers the retry";
         EXPECT_FALSE(EMClient::sharedClient()->isLoggedIn());
-        EXPECT_EQ(QFileInfo(c.path).isDir(), c.folder) << "left as it was";
+        EXPECT_EQ(QFileInfo(c.path).isDir(), c.put == Put::Folder || c.put == Put::UnwritableFolder)
+            << "left as it was";
         ASSERT_TRUE(ui::tapAlertAction("确定"));
     }
 
     // Moved away, the retry on the 快信 tab signs in.
-    ASSERT_TRUE(QFile::remove(Container::documents() + "/10001Data"));
+    ASSERT_TRUE(QFile::remove(im + "110001/messages.db"));
     ASSERT_TRUE(ui::tap("快信"));
     ASSERT_TRUE(ui::waitFor([] { return ui::find<QWidget>("EMloginTypeView") != nullptr; }, 5000, "the retry"));
     ASSERT_TRUE(ui::tap(ui::find<QPushButton>("确定")));

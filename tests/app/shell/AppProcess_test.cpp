@@ -7,6 +7,7 @@
 #include "support/WaitLimit.h"
 #include "support/Sandbox.h"
 #include "support/TestServer.h"
+#include "support/Unwritable.h"
 #include "support/Ui.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <QProcessEnvironment>
 #include <csignal>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -243,31 +245,51 @@ TEST_F(AppProcessTest, AHomeOrAScreenshotThatCannotBeWrittenStopsTheAppBeforeItS
 TEST_F(AppProcessTest, SomethingInTheWayOfTheSignedInAccountsFilesStopsTheAppWithThePath) {
     signIn();
     const QString home = Sandbox::homePath();
+    enum class Put { Folder, File, UnwritableFolder, UnwritableFile, LinkToNothing };
     struct Case {
         const char *what;
         QString inside;  // the path in the home
-        bool folder;     // a folder is put there, else a file
+        Put put;
         QString message;
     };
     const Case cases[] = {
-        {"a folder in place of the message store", "Library/appdata/im/110001/messages.db", true,
+        {"a folder in place of the message store", "Library/appdata/im/110001/messages.db", Put::Folder,
          "\"Library/appdata/im/110001/messages.db\" in it is not a file, and the signed-in user 10001 keeps one there"},
-        {"a file in place of the account's messaging folder", "Library/appdata/im/110001", false,
+        {"a file in place of the account's messaging folder", "Library/appdata/im/110001", Put::File,
          "\"Library/appdata/im/110001\" in it is not a folder, and the signed-in user 10001 keeps one there"},
-        {"a file in place of the user's data folder", "Documents/10001Data", false,
+        {"a file in place of the user's data folder", "Documents/10001Data", Put::File,
          "\"Documents/10001Data\" in it is not a folder, and the signed-in user 10001 keeps one there"},
+        {"a messaging folder the app may not write", "Library/appdata/im/110001", Put::UnwritableFolder,
+         "\"Library/appdata/im/110001\" in it cannot be written, and the signed-in user 10001 keeps a folder there"},
+        {"a message store the app may not write", "Library/appdata/im/110001/messages.db", Put::UnwritableFile,
+         "\"Library/appdata/im/110001/messages.db\" in it cannot be written, and the signed-in user 10001 keeps a "
+         "file there"},
+        {"a user book the app may not write", "Documents/10001Data/10001userBookCenters.db", Put::UnwritableFile,
+         "\"Documents/10001Data/10001userBookCenters.db\" in it cannot be written, and the signed-in user 10001 keeps "
+         "a file there"},
+        {"a link to nothing in place of the message store", "Library/appdata/im/110001/messages.db", Put::LinkToNothing,
+         "\"Library/appdata/im/110001/messages.db\" in it is a link to nothing, and the signed-in user 10001 keeps a "
+         "file there"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = home + "/" + c.inside;
         ASSERT_TRUE(QDir(home + "/Library/appdata/im").removeRecursively());
-        if (c.folder) {
+        ASSERT_TRUE(QDir(home + "/Documents/10001Data").removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        if (c.put == Put::Folder || c.put == Put::UnwritableFolder) {
             ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+        } else if (c.put == Put::LinkToNothing) {
+            ASSERT_TRUE(QFile::link(home + "/gone/messages.db", path));
         } else {
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("kept");
+        }
+        std::optional<Unwritable> unwritable;
+        if (c.put == Put::UnwritableFolder || c.put == Put::UnwritableFile) {
+            unwritable.emplace(path);
+            ASSERT_TRUE(unwritable->holds());
         }
         for (const QStringList &arguments : {QStringList{"--check"}, QStringList{"--screenshot", home + "/shot.png"}}) {
             start(arguments);
@@ -275,8 +297,9 @@ TEST_F(AppProcessTest, SomethingInTheWayOfTheSignedInAccountsFilesStopsTheAppWit
             EXPECT_EQ(stderr_, "brevanto: --home \"" + home + "\" cannot be used: " + c.message + "\n");
         }
         EXPECT_FALSE(QFile::exists(home + "/shot.png"));
-        EXPECT_EQ(QFileInfo(path).isDir(), c.folder) << "left as it was";
-        if (c.folder) {
+        EXPECT_EQ(QFileInfo(path).isDir(), c.put == Put::Folder || c.put == Put::UnwritableFolder) << "left as it was";
+        unwritable.reset();
+        if (QFileInfo(path).isDir()) {
             ASSERT_TRUE(QDir(path).removeRecursively());
         } else {
             ASSERT_TRUE(QFile::remove(path));

@@ -7,12 +7,16 @@
 #include "platform/net/HttpClient.h"
 #include "support/ReplyGate.h"
 #include "support/Sandbox.h"
+#include "support/TextFit.h"
+#include "support/Unwritable.h"
 #include "tests/xmppsupport/ClientSignIn.h"
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_SelectedView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,6 +123,41 @@ TEST_F(StartUpTest, WithoutAMessagingServerTheInProcessServiceOpensTheUsersAccou
         << "the in-process service opens the account on its first sign-in";
     ui::processEvents(10);
     EXPECT_TRUE(EMClient::sharedClient()->chatManager()->getAllConversations().isEmpty());
+}
+
+// A start with a stored user whose messaging folder the app may not write: the app comes up,
+// messaging stays off and the alert names the folder, where a store opened for reading only took
+// messages in and kept none, without a word.
+TEST_F(StartUpTest, AStartWhoseAccountsFolderCannotBeWrittenSaysSoAndLeavesMessagingOff) {
+    UserDefaults::standard().setString("welcome", "logined");
+    storeSignedInUser("10001");
+    const QString folder = Container::appData() + "/im/110001";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Unwritable unwritable(folder);
+    ASSERT_TRUE(unwritable.holds());
+    start();
+    ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().title == "无法保存此账号的数据"; }, 5000, "the alert"));
+    EXPECT_EQ(ui::readAlert().message, "文件夹“" + folder + "”不能写入，消息和通讯录无法保存。请允许写入后重试。");
+    EXPECT_EQ(ui::readAlert().actions, QStringList{"确定"});
+    EXPECT_EQ(ui::textFitProblems(), QStringList());
+    ui::screenshot("start-account-folder-unwritable");
+    EXPECT_FALSE(EMClient::sharedClient()->isLoggedIn());
+    EXPECT_FALSE(QFile::exists(folder + "/messages.db"));
+}
+
+// A kill during a save of the sign-in record left its new file beside it: the next start removes
+// it, and keeps the record.
+TEST_F(StartUpTest, AStartRemovesWhatSavesCutShortLeft) {
+    const QString im = Container::appData() + "/im";
+    ASSERT_TRUE(QDir().mkpath(im));
+    for (const QString &name : {QStringLiteral("signin.json"), QStringLiteral("signin.json.saving-3f09ac")}) {
+        QFile file(im + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+    }
+    start();
+    EXPECT_FALSE(QFileInfo::exists(im + "/signin.json.saving-3f09ac"));
+    EXPECT_TRUE(QFileInfo::exists(im + "/signin.json"));
 }
 
 TEST_F(StartUpTest, FirstScreenIsLaidOutForTheWindowSizeAsked) {

@@ -4,6 +4,8 @@
 #include "core/QX_SearchHisDB.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TableViewCell.h"
+#include "support/FullDisk.h"
+#include "support/TextFit.h"
 #include "support/Ui.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,24 @@ TEST_F(SearchHistoryView, ClearRemovesOnlyThisChoosersRows) {
     EXPECT_TRUE(store->getAllSearchHistoryEntityToArrayWithTypeString("3").isEmpty());
     EXPECT_EQ(store->getAllSearchHistoryEntityToArrayWithTypeString("1").size(), 1);
     EXPECT_EQ(store->getAllSearchHistoryEntityToArrayWithTypeString("2").size(), 1);
+}
+
+// Rows the disk does not let go of (it is full) stay on screen as they stay kept, and the user is
+// told, instead of a list that empties now and comes back at the next visit.
+TEST_F(SearchHistoryView, AClearTheDiskRefusesKeepsTheRowsAndSaysSo) {
+    remember("软件工程", "3");
+    remember("临床医学", "3");
+    QX_SearchHistoryView *view = showHistory("3");
+
+    FullDisk disk;
+    ASSERT_TRUE(disk.isFull());
+    const bool tapped = ui::tap(ui::find<QPushButton>("清除记录"));
+    disk.release();
+    ASSERT_TRUE(tapped);
+    EXPECT_EQ(ui::visibleNotices(), QStringList{"清除记录失败"});
+    EXPECT_EQ(rowTexts(view), (QStringList{"临床医学", "软件工程"}));
+    EXPECT_EQ(QX_SearchHisDB::defaultSearchHistoryDB()->getAllSearchHistoryEntityToArrayWithTypeString("3").size(), 2);
+    EXPECT_EQ(ui::textFitProblems(&host_), QStringList());
 }
 
 TEST_F(SearchHistoryView, ScrollingTellsTheDelegate) {

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <functional>
 #include <optional>
 
@@ -175,4 +176,45 @@ TEST(KeptFiles, ALinkAtThePathStaysAndWhatItPointsToIsReplaced) {
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(keptBytes(real), "new");
     EXPECT_EQ(leftovers(Container::tmp()), QStringList());
+}
+
+// What saves left when their process ended in their middle (a kill during a save of signin.json)
+// goes, in every folder under the one cleaned; a file, folder or link that only looks like one,
+// and whatever a link leads to, stays.
+TEST(KeptFiles, LeftoversOfSavesCutShortAreRemovedAndNothingElse) {
+    const QString home = Container::home();
+    const QTemporaryDir outsideHome;
+    ASSERT_TRUE(outsideHome.isValid());
+    const QString outside = outsideHome.path();
+    const QStringList cutShort{"Library/appdata/im/signin.json.saving-0a1b2c", "Documents/userLogin.plist.saving-ffffff",
+                               "Library/Preferences/settings.plist.saving-000000",
+                               "Library/appdata/im/110001/xmpp.json.saving-9e3d7f", "Documents/.hidden.saving-abcdef"};
+    const QStringList lookAlikes{"Library/appdata/im/signin.json", "Documents/report.saving-12345",
+                                 "Documents/report.saving-ABCDEF", "Documents/report.saving-0a1b2cd",
+                                 "Documents/.saving-0a1b2c", "Documents/report.saving-0a1b2g"};
+    for (const QString &name : cutShort + lookAlikes) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(home + "/" + name).path()));
+        QFile file(home + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"half");
+    }
+    ASSERT_TRUE(QDir().mkpath(home + "/Documents/photos.saving-00aa00"));
+    ASSERT_TRUE(AtomicFile::save(outside + "/book.vcf", "kept"));
+    QFile elsewhere(outside + "/book.vcf.saving-00bb00");
+    ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly));
+    elsewhere.close();
+    ASSERT_TRUE(QFile::link(outside, home + "/Documents/linked"));
+    ASSERT_TRUE(QFile::link(outside + "/book.vcf", home + "/Documents/book.vcf.saving-00cc00"));
+
+    EXPECT_EQ(AtomicFile::removeLeftovers(home), int(cutShort.size()));
+    for (const QString &name : cutShort) {
+        EXPECT_FALSE(QFileInfo::exists(home + "/" + name)) << name.toStdString();
+    }
+    for (const QString &name : lookAlikes) {
+        EXPECT_TRUE(QFileInfo(home + "/" + name).isFile()) << name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(home + "/Documents/photos.saving-00aa00").isDir());
+    EXPECT_TRUE(QFileInfo(home + "/Documents/book.vcf.saving-00cc00").isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside + "/book.vcf.saving-00bb00")) << "a link is not followed";
+    EXPECT_EQ(keptBytes(outside + "/book.vcf"), "kept");
 }

@@ -239,6 +239,9 @@ LoopbackServer::Reply MemberCenterData::groups(const LoopbackServer::Request &re
     if (!e) {
         return memberCentreRefuse(QStringLiteral("事件不存在"));
     }
+    if (!isOwnerOrMember(*e, actor(request))) {
+        return memberCentreRefuse(QStringLiteral("您不是该事件的成员"));
+    }
     QJsonArray rows;
     for (const Group &g : std::as_const(e->groups)) {
         rows.append(QJsonObject{{QStringLiteral("groupId"), g.groupId},
@@ -426,6 +429,10 @@ bool MemberCenterData::isMember(const Event &event, const QString &userId) const
     return membersOf(event).contains(userId) || (eventSource_ && eventSource_(event.eventId).attendees.contains(userId));
 }
 
+bool MemberCenterData::isOwnerOrMember(const Event &event, const QString &userId) const {
+    return !userId.isEmpty() && (userId == event.ownerId || isMember(event, userId));
+}
+
 LoopbackServer::Reply MemberCenterData::signIn(const LoopbackServer::Request &request) {
     Event *e = event(request.value(QStringLiteral("eventId")));
     const QString me = actor(request);
@@ -553,8 +560,7 @@ LoopbackServer::Reply MemberCenterData::notices(const LoopbackServer::Request &r
     }
     // The board is for the event's people: its owner, its groups' members and whoever has it in
     // their schedule; not for someone taken out of its groups.
-    const QString reader = actor(request);
-    if (reader != e->ownerId && !isMember(*e, reader)) {
+    if (!isOwnerOrMember(*e, actor(request))) {
         return memberCentreRefuse(QStringLiteral("您不是该事件的成员"));
     }
     QJsonArray rows;
@@ -602,6 +608,9 @@ LoopbackServer::Reply MemberCenterData::scores(const LoopbackServer::Request &re
         return memberCentreRefuse(QStringLiteral("事件不存在"));
     }
     const QString me = actor(request);
+    if (!isOwnerOrMember(*e, me)) {
+        return memberCentreRefuse(QStringLiteral("您不是该事件的成员"));
+    }
     const Group *only = e->ownerId == me ? group(*e, request.value(QStringLiteral("groupId"))) : nullptr;
     QJsonArray rows;
     QList<double> finals;

@@ -107,6 +107,9 @@ private:
     [[nodiscard]] static QSet<QString> membersOf(const Event &event);
     // Whether the user is in the event's groups or has the event in their schedule (under the lock).
     [[nodiscard]] bool isMember(const Event &event, const QString &userId) const;
+    // Whether the user may read the event's board, groups and scores: its owner or one of its
+    // people (under the lock).
+    [[nodiscard]] bool isOwnerOrMember(const Event &event, const QString &userId) const;
     // Keeps, for the request being served, who came into the event's groups and who left them
     // since `before`.
     void noteMembers(const Event &event, const QSet<QString> &before);

@@ -249,11 +249,27 @@ QJsonObject ResourceData::homeworkFileJson(const File &file) const {
 
 // ---- Handlers ----------------------------------------------------------------------------------
 
+std::optional<LoopbackServer::Reply> ResourceData::readRefusal(const LoopbackServer::Request &request,
+                                                               const QString &eventId) const {
+    const QString reader = request.value(QStringLiteral("accountId"));
+    const EventFacts facts = lookup_ ? lookup_(eventId) : EventFacts{};
+    if (facts.ownerId.isEmpty()) {
+        return resourceDataRefuse(QStringLiteral("事件不存在"));
+    }
+    if (reader != facts.ownerId && !facts.members.contains(reader)) {
+        return resourceDataRefuse(QStringLiteral("您不是该事件的成员"));
+    }
+    return std::nullopt;
+}
+
 LoopbackServer::Reply ResourceData::coursewareReply(const LoopbackServer::Request &request) {
     const QString accountId = request.value(QStringLiteral("accountId"));
     const QString eventId = request.value(QStringLiteral("eventId"));
     if (!resourceDataIsId(accountId) || !resourceDataIsId(eventId)) {
         return resourceDataRefuse(QStringLiteral("参数错误"));
+    }
+    if (std::optional<LoopbackServer::Reply> refusal = readRefusal(request, eventId)) {
+        return *refusal;
     }
     const int pageNo = resourceDataNumber(request.value(QStringLiteral("pageNow")), 1);
     const int pageSize = qMin(500, resourceDataNumber(request.value(QStringLiteral("pageSize")), 10));
@@ -276,6 +292,9 @@ LoopbackServer::Reply ResourceData::homeworkTitlesReply(const LoopbackServer::Re
     const QString eventId = request.value(QStringLiteral("eventId"));
     if (!resourceDataIsId(accountId) || !resourceDataIsId(eventId)) {
         return resourceDataRefuse(QStringLiteral("参数错误"));
+    }
+    if (std::optional<LoopbackServer::Reply> refusal = readRefusal(request, eventId)) {
+        return *refusal;
     }
     const int pageNo = resourceDataNumber(request.value(QStringLiteral("pageNow")), 1);
     const int pageSize = qMin(500, resourceDataNumber(request.value(QStringLiteral("pageSize")), 10));
@@ -304,6 +323,9 @@ LoopbackServer::Reply ResourceData::homeworkFilesReply(const LoopbackServer::Req
     if (!resourceDataIsId(request.value(QStringLiteral("accountId"))) || !resourceDataIsId(eventId) ||
         !resourceDataIsId(titleId)) {
         return resourceDataRefuse(QStringLiteral("参数错误"));
+    }
+    if (std::optional<LoopbackServer::Reply> refusal = readRefusal(request, eventId)) {
+        return *refusal;
     }
     const std::lock_guard lock(mutex_);
     for (const Title &title : eventLocked(eventId).homework) {

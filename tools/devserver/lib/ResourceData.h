@@ -23,6 +23,8 @@ class FileStore;
 // scripts/gen-devserver-files) and served under "lomira-mobile2/upload/..." with Range answered,
 // slowly by default so that a download shows its progress and can be paused.
 //
+// The lists are read by the event's owner and its people only: anyone else gets "您不是该事件的成员",
+// and an event nobody has (deleted) "事件不存在", as the member centre's notice board answers.
 // Only the event's owner adds and deletes its files and publishes and deletes its homework, but for
 // the photos of an activity: its members add them too (as the app offers them 拍照 and 照片 under
 // 活动时刻) and delete their own. Anyone else gets status 0 and a message. The acting user is the session's (DevSessions) and must be the
@@ -116,6 +118,12 @@ private:
     EventResources &eventLocked(const QString &eventId);
     // Who asks: the session's user, who must be the request's "accountId".
     [[nodiscard]] DevSessions::Actor actorOf(const LoopbackServer::Request &request) const;
+    // The check of the reading endpoints, as the notice board's: nothing when the reader (the
+    // request's "accountId") may read the event's lists (its owner, one of its people), else the
+    // reply to give: "事件不存在" for an event nobody has (deleted, or never made), "您不是该事件的成员"
+    // for anyone else (someone taken out of its groups too).
+    [[nodiscard]] std::optional<LoopbackServer::Reply> readRefusal(const LoopbackServer::Request &request,
+                                                                   const QString &eventId) const;
     // The owner check of the writing endpoints: an empty text when the request's session may
     // change the event's resources, else the refusal's text.
     // `activityMembers`: an activity's members may write too. `actor` gets who writes.
