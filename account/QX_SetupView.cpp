@@ -65,5 +65,5 @@ void QX_SetupView::exitBtnClicked() {
         }
     });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }

@@ -394,11 +394,7 @@ void QX_EMGropController::_deleteFriendActions() {
         }
     });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    if (NavigationController *nav = navigationController()) {
-        nav->presentViewController(sheet, true);
-    } else {
-        presentViewController(sheet, true);
-    }
+    presentViewController(sheet, true);
 }
 
 void QX_EMGropController::deleteGroup(int deleteType, bool eventDissolve) {

@@ -150,7 +150,7 @@ void QX_SkillAndHobbyView::addButtonClicked() {
             self->delegate_->skillAndHobbyViewAddButtonClicked(guard);
         }
     });
-    alert->presentOnKeyWindow();
+    alert->presentFrom(this);
 }
 
 void QX_SkillAndHobbyView::tagButtonClicked(QPushButton *button) {
@@ -167,5 +167,5 @@ void QX_SkillAndHobbyView::tagButtonClicked(QPushButton *button) {
         }
     });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }

@@ -102,11 +102,7 @@ void PulicNoticeController::deleteNoticeWithEventNoticeId(const QString &eventNo
             self->deleteNotice(eventNoticeId);
         }
     });
-    if (NavigationController *nav = navigationController()) {
-        nav->presentViewController(sheet, true);
-    } else {
-        presentViewController(sheet, true);
-    }
+    presentViewController(sheet, true);
 }
 
 void PulicNoticeController::deleteNotice(const QString &eventNoticeId) {
