@@ -75,7 +75,7 @@ void QX_SetupServers::cleanCache(QWidget *from) {
     // The alert may outlive this service (its screen popped meanwhile): then nothing is cleared.
     QPointer<QX_SetupServers> guard(this);
     QPointer<QWidget> screen(from);
-    alert->addAction(kSetupConfirm, AlertController::ActionStyle::Default, [guard, screen] {
+    alert->addAction(kSetupConfirm, AlertController::ActionStyle::Destructive, [guard, screen] {
         if (guard) {
             guard->clearCacheConfirmed(screen);
         }

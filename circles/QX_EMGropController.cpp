@@ -388,7 +388,7 @@ void QX_EMGropController::_deleteFriendActions() {
     }
     auto *sheet = AlertController::alertControllerWithTitle(QString(), message, AlertController::Style::ActionSheet);
     QPointer<QX_EMGropController> self(this);
-    sheet->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default, [self, dissolve, eventDissolve] {
+    sheet->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Destructive, [self, dissolve, eventDissolve] {
         if (self) {
             self->deleteGroup(dissolve ? 0 : 1, eventDissolve);
         }

@@ -161,7 +161,7 @@ void QX_SkillAndHobbyView::tagButtonClicked(QPushButton *button) {
     auto *sheet = AlertController::alertControllerWithTitle(QStringLiteral("确认删除此标签吗？"), QString(),
                                                             AlertController::Style::ActionSheet);
     QPointer<QX_SkillAndHobbyView> self(this);
-    sheet->addAction(QStringLiteral("确认"), AlertController::ActionStyle::Default, [self] {
+    sheet->addAction(QStringLiteral("确认"), AlertController::ActionStyle::Destructive, [self] {
         if (self && self->delBtn_ && self->delegate_) {
             self->delegate_->skillAndHobbyViewDeleteButtonClicked(self->delBtn_);
         }
