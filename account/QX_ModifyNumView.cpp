@@ -137,7 +137,7 @@ void QX_ModifyNumView::resetGetVerificateBtn() {
 void QX_ModifyNumView::alertVerificateWithNumber(const QString &text) {
     auto *alert = AlertController::alertControllerWithTitle(QStringLiteral("验证码"), text);
     alert->addAction(QStringLiteral("记住了"), AlertController::ActionStyle::Default);
-    alert->presentOnKeyWindow();
+    alert->presentFrom(this);
 }
 
 void QX_ModifyNumView::resignTextFieldFirstResponder() {

@@ -51,7 +51,7 @@ void QX_SetupController::setupViewAccountSecurityButtonClicked(QX_FieldButton *b
 
 void QX_SetupController::setupViewClearCacheButtonClicked(QX_FieldButton *button) {
     Q_UNUSED(button)
-    setupServers().cleanCache();
+    setupServers().cleanCache(this);
     QPointer<QX_SetupController> guard(this);
     setupServers().reloadCacheData([guard] {
         if (guard && guard->setupView_) {

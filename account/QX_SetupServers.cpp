@@ -22,10 +22,11 @@ namespace {
 const QString kSetupNoticeTitle = QStringLiteral("提示");
 const QString kSetupConfirm = QStringLiteral("确定");
 
-void showSetupAlert(const QString &title, const QString &message) {
+// For the screen `from` is part of (the app's, without one).
+void showSetupAlert(const QString &title, const QString &message, QWidget *from) {
     auto *alert = AlertController::alertControllerWithTitle(title, message);
     alert->addAction(kSetupConfirm, AlertController::ActionStyle::Default);
-    alert->presentOnKeyWindow();
+    alert->presentFrom(from);
 }
 }  // namespace
 
@@ -61,10 +62,10 @@ QString QX_SetupServers::getCacheSize() const {
     return cacheSizeText(ImageLoader::shared().diskSize());
 }
 
-void QX_SetupServers::cleanCache() {
+void QX_SetupServers::cleanCache(QWidget *from) {
     const QString size = getCacheSize();
     if (size == kEmptyCache) {
-        showSetupAlert(kSetupNoticeTitle, QStringLiteral("没有要清理的缓存"));
+        showSetupAlert(kSetupNoticeTitle, QStringLiteral("没有要清理的缓存"), from);
         return;
     }
     auto *alert = AlertController::alertControllerWithTitle(QStringLiteral("清除") + size,
@@ -72,20 +73,21 @@ void QX_SetupServers::cleanCache() {
     alert->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
     // The alert may outlive this service (its screen popped meanwhile): then nothing is cleared.
     QPointer<QX_SetupServers> guard(this);
-    alert->addAction(kSetupConfirm, AlertController::ActionStyle::Default, [guard] {
+    QPointer<QWidget> screen(from);
+    alert->addAction(kSetupConfirm, AlertController::ActionStyle::Destructive, [guard, screen] {
         if (guard) {
-            guard->clearCacheConfirmed();
+            guard->clearCacheConfirmed(screen);
         }
     });
-    alert->presentOnKeyWindow();
+    alert->presentFrom(from);
 }
 
-void QX_SetupServers::clearCacheConfirmed() {
+void QX_SetupServers::clearCacheConfirmed(QWidget *from) {
     ImageLoader &cache = ImageLoader::shared();
     cache.clearMemory();
     cache.removeExpired();
     cache.removeAll();
-    showSetupAlert(kSetupNoticeTitle, QStringLiteral("清除成功"));
+    showSetupAlert(kSetupNoticeTitle, QStringLiteral("清除成功"), from);
     if (reloadBlock_) {
         reloadBlock_();
     }

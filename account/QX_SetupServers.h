@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 // The settings service: the image cache's size text and its clearing, the logout, the stored
 // user record, and the account forms (SMS code, change of the bound number, change of password,
 // feedback) with one reply rule. It owns its own HTTP wrapper; every screen that needs it keeps
@@ -42,8 +44,9 @@ public:
     [[nodiscard]] QString getCacheSize() const;
     // Asks "清除缓存…" / "确定要清除缓存吗?" (cancel "取消", "确定"), or tells "没有要清理的缓存"
     // when the cache is empty. "确定" empties the memory cache, the expired and then all disk
-    // files, tells "清除成功" and runs the reload block.
-    void cleanCache();
+    // files, tells "清除成功" and runs the reload block. The alerts belong to the screen `from` is
+    // part of (the app's, without one).
+    void cleanCache(QWidget *from = nullptr);
     // Kept as the block to run after a clearing (replaces the previous one).
     void reloadCacheData(Block reloadBlock);
 
@@ -84,7 +87,7 @@ private:
     // accepted change happens even when the screen (and with it this service) is gone.
     enum class Reach { WithThisService, PastThisService };
 
-    void clearCacheConfirmed();
+    void clearCacheConfirmed(QWidget *from);
     void postForm(const QString &url, const QX_NetworkHandle::Parameters &parameters, Reach reach,
                   QX_ReplyEnvelope::Accepted accepted, Failed failed);
 

@@ -57,7 +57,7 @@ void QX_SetupView::setupCellBtnClicked(QX_FieldButton *button) {
 void QX_SetupView::exitBtnClicked() {
     auto *sheet = AlertController::alertControllerWithTitle(QString(), QString(), AlertController::Style::ActionSheet);
     QPointer<QX_SetupView> guard(this);
-    sheet->addAction(QStringLiteral("退出登录"), AlertController::ActionStyle::Default, [guard] {
+    sheet->addAction(QStringLiteral("退出登录"), AlertController::ActionStyle::Destructive, [guard] {
         if (guard) {
             if (QX_SetupViewDelegate *target = guard->delegate_.get()) {
                 target->setupViewExitButtonClicked();
@@ -65,5 +65,5 @@ void QX_SetupView::exitBtnClicked() {
         }
     });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }

@@ -1,5 +1,6 @@
 #include "chat/QX_EMChatCellMenuView.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/ScreenBound.h"
 
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitScreen.h"
@@ -23,6 +24,8 @@ QX_EMChatCellMenuView::QX_EMChatCellMenuView(const QRectF &frame, quint64 messag
     layoutAllSubViews();
     setMenuViewWith(messageType);
     Overlay::install(this, {.escape = [this] { disMissMenu(); }});
+    // Placed on the window, it belongs to the chat at the front, and goes with it.
+    ScreenBound::goesWithScreen(this, parent);
 }
 
 void QX_EMChatCellMenuView::layoutAllSubViews() {

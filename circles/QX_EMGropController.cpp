@@ -391,17 +391,13 @@ void QX_EMGropController::_deleteFriendActions() {
     }
     auto *sheet = AlertController::alertControllerWithTitle(QString(), message, AlertController::Style::ActionSheet);
     QPointer<QX_EMGropController> self(this);
-    sheet->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default, [self, dissolve, eventDissolve] {
+    sheet->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Destructive, [self, dissolve, eventDissolve] {
         if (self) {
             self->deleteGroup(dissolve ? 0 : 1, eventDissolve);
         }
     });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    if (NavigationController *nav = navigationController()) {
-        nav->presentViewController(sheet, true);
-    } else {
-        presentViewController(sheet, true);
-    }
+    presentViewController(sheet, true);
 }
 
 void QX_EMGropController::deleteGroup(int deleteType, bool eventDissolve) {

@@ -56,5 +56,5 @@ void QX_CooperateApplyMessageView::applyClicked() {
             self->delegate_->applyCooperate();
         }
     });
-    alert->presentOnKeyWindow();
+    alert->presentFrom(this);
 }

@@ -63,7 +63,7 @@ void QX_CooperateProjectCycleView::showSheet() {
         });
     }
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }
 
 void QX_CooperateProjectCycleView::chooseOption(int index) {

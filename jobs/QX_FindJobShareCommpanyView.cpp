@@ -74,7 +74,7 @@ void QX_FindJobShareCommpanyView::didSelectRow(TableView *, const IndexPath &pat
         }
     });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }
 
 void QX_FindJobShareCommpanyView::searchBtnAction(QPushButton *) {

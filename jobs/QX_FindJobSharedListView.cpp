@@ -93,7 +93,7 @@ void QX_FindJobSharedListView::commitEditingStyle(TableView *, const IndexPath &
         }
     });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }
 
 int QX_FindJobSharedListView::heightForRow(TableView *, const IndexPath &) {

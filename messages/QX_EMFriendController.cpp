@@ -445,7 +445,7 @@ void QX_EMFriendController::offerDeletion() {
         QStringLiteral("将好友“%1”删除，同时删除与对方的聊天记录").arg(TextDirection::isolated(friendView_->getFriendName())), QString(),
         AlertController::Style::ActionSheet);
     QPointer<QX_EMFriendController> self(this);
-    sheet->addAction(QStringLiteral("确认删除"), AlertController::ActionStyle::Default, [self] {
+    sheet->addAction(QStringLiteral("确认删除"), AlertController::ActionStyle::Destructive, [self] {
         if (self) {
             self->deleteFriend();
         }

@@ -325,7 +325,7 @@ void QX_SearchController::openPhoneContacts(const QX_ChatMenuServers::ContactPai
 void QX_SearchController::showAccessAlert() {
     auto *alert = AlertController::alertControllerWithTitle(kAccessAlertTitle, QString());
     accessAlert_ = alert;
-    alert->presentOnKeyWindow();
+    alert->presentFrom(this);
     QPointer<AlertController> shown(alert);
     Dispatch::after(1000, [shown] {
         if (shown) {

@@ -221,7 +221,7 @@ void QX_FindTrainDetailCourseView::applicationBtnAction() {
             self->delegate_->applicationBtnActionWithIsApply(self->isApply_);
         }
     });
-    alert->presentOnKeyWindow();
+    alert->presentFrom(this);
 }
 
 void QX_FindTrainDetailCourseView::collectBtnAction() {

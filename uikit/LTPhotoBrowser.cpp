@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/ScreenBound.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "uikit/LTPhotoView.h"
@@ -102,8 +103,11 @@ void LTPhotoBrowser::show() {
     const int W = screenW();
     const int H = screenH();
     Window *window = Application::shared().keyWindow();
-    if (window)
+    if (window) {
         setParent(window);
+        // Opened from the screen at the front: it goes with that screen.
+        ScreenBound::goesWithScreen(this, window);
+    }
     setGeometry(W, 0, W, H);
 
     addScrollView();

@@ -5,6 +5,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Overlay.h"
+#include "platform/ui/ScreenBound.h"
 #include "uikit/QX_ZoomScrollView.h"
 
 
@@ -21,9 +22,16 @@ QX_IconTapScrollView::QX_IconTapScrollView(const QRect &frame, const QString &ic
     setGeometry(frame);
     tapIconWithIconURLString(iconURLString);
     Overlay::install(this, {.escape = [this] { oneTapIconImageAction(); }});
+    // Placed on the window, it belongs to the screen at the front, and goes with it.
+    ScreenBound::goesWithScreen(this, parent);
 }
 
-QX_IconTapScrollView::~QX_IconTapScrollView() = default;
+QX_IconTapScrollView::~QX_IconTapScrollView() {
+    // Gone without its tap (its screen went): the status bar comes back all the same.
+    if (backGroundView_) {
+        Application::shared().setStatusBarHidden(false);
+    }
+}
 
 void QX_IconTapScrollView::tapIconWithIconURLString(const QString &url) {
     Application::shared().setStatusBarHidden(true);

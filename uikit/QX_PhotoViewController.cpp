@@ -118,12 +118,19 @@ void QX_PhotoViewController::showNoCameraAlert() {
 }
 
 void QX_PhotoViewController::albumPicked(const QList<MediaImage> &images) {
+    // A choice that comes once the screen it was for has gone (this one went with it) is nobody's.
+    if (!presentingViewController()) {
+        return;
+    }
     photoArr_ = images;
     processingImagesWithImageArray(photoArr_);
     dismissSelf();
 }
 
 void QX_PhotoViewController::cameraShot(const MediaImage &image) {
+    if (!presentingViewController()) {
+        return;
+    }
     // The album copy is secondary: the shot reaches the delegate once the save has reported,
     // whether or not it succeeded; a failed save only shows a notice.
     const QImage upright = UIImage_Common::fixOrientation(image);

@@ -36,7 +36,8 @@ void QX_PopRemind::popRemindWithIsEditing(bool isEditing, ViewController *viewCo
     alert->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Default);
     // The screen may be gone by the time "确定" is tapped (popped some other way).
     QPointer<ViewController> screen(viewController);
-    alert->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default,
+    // Leaving throws the edits away: Enter keeps them.
+    alert->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Destructive,
                      [screen] { goBack(screen.data()); });
     viewController->presentViewController(alert, true);
 }

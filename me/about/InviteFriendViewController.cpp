@@ -433,5 +433,5 @@ void InviteFriendViewController::showAlert(const QString &message, const QString
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         alert->addAction(buttons.at(i), AlertController::ActionStyle::Default, i == 0 ? first : std::function<void()>());
     }
-    alert->presentOnKeyWindow();
+    alert->presentFrom(this);
 }

@@ -215,5 +215,5 @@ void QX_AwardDetailView::addImageBtnClicked() {
         });
     }
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }

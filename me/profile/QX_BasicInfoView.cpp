@@ -162,7 +162,7 @@ void QX_BasicInfoView::showMaritalSheet() {
         });
     }
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }
 
 void QX_BasicInfoView::openSheet(QX_SelectedView *sheet) {

@@ -113,7 +113,7 @@ void QX_PersonalView::showPortraitSheet() {
         }
     });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }
 
 void QX_PersonalView::showSexSheet() {
@@ -127,14 +127,14 @@ void QX_PersonalView::showSexSheet() {
         });
     }
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }
 
 void QX_PersonalView::takePhoto() {
     if (!Camera::isSourceAvailable()) {
         auto *alert = AlertController::alertControllerWithTitle(QString(), kNoCameraMessage, AlertController::Style::Alert);
         alert->addAction(QStringLiteral("OK"), AlertController::ActionStyle::Default);
-        alert->presentOnKeyWindow();
+        alert->presentFrom(this);
         return;
     }
     QPointer<QX_PersonalView> self(this);

@@ -159,7 +159,7 @@ void QX_StatesListCell::stateDeleteBtnClicked() {
         }
     });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }
 
 void QX_StatesListCell::stateIsDisplay() {

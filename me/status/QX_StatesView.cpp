@@ -97,7 +97,7 @@ void QX_StatesView::stateAddBtnClicked() {
             self->delegate_->statesViewAddWithActionSheet(4);
         }
     });
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }
 
 void QX_StatesView::statesCellDeleteButtonClicked(QX_StatesListCell *cell) {

@@ -150,7 +150,7 @@ void QX_SkillAndHobbyView::addButtonClicked() {
             self->delegate_->skillAndHobbyViewAddButtonClicked(guard);
         }
     });
-    alert->presentOnKeyWindow();
+    alert->presentFrom(this);
 }
 
 void QX_SkillAndHobbyView::tagButtonClicked(QPushButton *button) {
@@ -161,11 +161,11 @@ void QX_SkillAndHobbyView::tagButtonClicked(QPushButton *button) {
     auto *sheet = AlertController::alertControllerWithTitle(QStringLiteral("确认删除此标签吗？"), QString(),
                                                             AlertController::Style::ActionSheet);
     QPointer<QX_SkillAndHobbyView> self(this);
-    sheet->addAction(QStringLiteral("确认"), AlertController::ActionStyle::Default, [self] {
+    sheet->addAction(QStringLiteral("确认"), AlertController::ActionStyle::Destructive, [self] {
         if (self && self->delBtn_ && self->delegate_) {
             self->delegate_->skillAndHobbyViewDeleteButtonClicked(self->delBtn_);
         }
     });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
+#include "platform/ui/ScreenBound.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QMetaObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -98,6 +100,18 @@ void PhotoAlbum::pickImages(QWidget *parent, int maxCount, Picked picked, Cancel
     }
     // Exactly one report per pick: whichever of the two signals comes first wins.
     auto done = std::make_shared<bool>(false);
+    if (parent) {
+        // The album belongs to what opened it: when that goes (its screen closed), the album closes
+        // and reports nothing, and a choice made in it by then is nobody's.
+        QPointer<QFileDialog> album(dialog);
+        ScreenBound::bind(dialog, parent, [album, done] {
+            *done = true;
+            if (album) {
+                album->hide();
+                album->deleteLater();
+            }
+        });
+    }
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
                      [done, limit, picked, cancelled](const QStringList &files) {
                          if (std::exchange(*done, true))

@@ -30,6 +30,8 @@ public:
     // Opens the picker over `parent`. Later, on the main thread, exactly one of `picked` (with at
     // most `maxCount` pictures, at least one) or `cancelled` runs; unset callbacks are skipped.
     // Files that cannot be read as pictures are left out; nothing readable counts as a cancel.
+    // The picker belongs to `parent`: when that is hidden by the program or deleted (its screen
+    // went) before a choice was made, the picker closes and neither runs.
     static void pickImages(QWidget *parent, int maxCount, Picked picked, Cancelled cancelled);
 
     // Writes the picture as a JPEG of full quality with a new file name into picturesFolder(), then

@@ -62,7 +62,6 @@ QString DocumentInteractionController::name() const {
 }
 
 bool DocumentInteractionController::presentOptionsMenuFromRect(const QRect &rect, QWidget *inView, bool animated) {
-    Q_UNUSED(inView)
     Q_UNUSED(animated)
     if (!url_.isLocalFile() || !QFileInfo(url_.toLocalFile()).isFile()) {
         return false;
@@ -80,7 +79,7 @@ bool DocumentInteractionController::presentOptionsMenuFromRect(const QRect &rect
         }
     });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(inView);
     return true;
 }
 

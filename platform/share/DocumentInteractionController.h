@@ -41,8 +41,8 @@ public:
     [[nodiscard]] QString name() const;
 
     // The menu, titled with the name: "用其他应用打开" hands the file to the desktop (telling the
-    // user when no application there opens it), "取消" closes it. False when the file does not
-    // exist (nothing is shown).
+    // user when no application there opens it), "取消" closes it. It belongs to the screen
+    // `inView` is part of and goes with it. False when the file does not exist (nothing is shown).
     bool presentOptionsMenuFromRect(const QRect &rect, QWidget *inView, bool animated);
     // A full-screen preview of the picture over the delegate's screen, closed by "完成". False
     // when the file is no readable picture (nothing is shown).

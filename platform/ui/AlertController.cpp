@@ -153,11 +153,11 @@ int AlertController::enterActionIndex() const {
 }
 
 void AlertController::presentOnKeyWindow() {
-    Window *window = Application::shared().keyWindow();
-    if (!window || !window->topPresentedOrRoot()) {
-        return;
-    }
-    window->topPresentedOrRoot()->presentViewController(this, true);
+    presentOverKeyWindow(this, true);
+}
+
+void AlertController::presentFrom(QWidget *view) {
+    presentFromView(view, this, true);
 }
 
 void AlertController::viewDidLoad() {

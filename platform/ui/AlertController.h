@@ -52,8 +52,12 @@ public:
     // Same as a tap on the action's button; false when there is no such enabled action.
     bool tapAction(const QString &title);
 
-    // Presents over the top of the key window's controllers (nothing without a key window).
+    // Presents over the top of the key window's controllers for the app, belonging to no screen
+    // (nothing without a key window).
     void presentOnKeyWindow();
+    // Presents for the screen `view` is part of: it goes when that screen goes (see
+    // ViewController::presentFromView).
+    void presentFrom(QWidget *view);
 
     // The actions Escape and Enter give (indexes into actions()), -1 for none.
     [[nodiscard]] int escapeActionIndex() const;

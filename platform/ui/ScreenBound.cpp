@@ -76,6 +76,20 @@ QWidget *ScreenBound::screenOf(QWidget *opener) {
     return phoneWindow ? frontScreen(phoneWindow) : window;
 }
 
+void ScreenBound::goesWithScreen(QWidget *view, QWidget *opener) {
+    QWidget *screen = screenOf(opener);
+    if (!view || !screen || screen == screen->window()) {
+        return;
+    }
+    QPointer<QWidget> going(view);
+    bind(view, screen, [going] {
+        if (going) {
+            going->hide();
+            going->deleteLater();
+        }
+    });
+}
+
 void ScreenBound::bind(QWidget *view, QWidget *watched, std::function<void()> gone) {
     if (!view || !watched || watched == view) {
         return;

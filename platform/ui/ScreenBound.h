@@ -18,4 +18,8 @@ public:
     // Calls `gone` once `watched` is hidden by the program or deleted, while `view` lives. A
     // later call for the same view watches the new widget instead.
     static void bind(QWidget *view, QWidget *watched, std::function<void()> gone);
+
+    // `view` (a viewer or menu placed on the window) goes, hidden and deleted, when the screen
+    // `opener` stands for goes (see screenOf). Nothing binds it when that is the window itself.
+    static void goesWithScreen(QWidget *view, QWidget *opener);
 };

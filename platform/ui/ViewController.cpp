@@ -6,7 +6,65 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 
+#include <QEvent>
 #include <QPalette>
+#include <QTimer>
+
+namespace {
+
+// Dismisses a presented controller (and what lies over it) when the screen it belongs to goes.
+// A child of the presented controller, so it goes with it.
+class PresentationOwner final : public QObject {
+public:
+    PresentationOwner(ViewController *presented, ViewController *screen)
+        : QObject(presented), presented_(presented), screen_(screen),
+          leavesWithFront_(presented->modalPresentationStyle() == ViewController::ModalPresentationStyle::OverFullScreen) {
+        if (leavesWithFront_) {
+            screen->installEventFilter(this);
+        }
+        // The screen's last moments (its window may be going too): the dismissal waits for the
+        // event loop, and goes with the presented controller if that goes first.
+        connect(screen, &QObject::destroyed, this, [this] {
+            QTimer::singleShot(0, presented_.data(), [presented = presented_] { dismiss(presented); });
+        });
+    }
+    ~PresentationOwner() override {
+        if (screen_ && leavesWithFront_) {
+            screen_->removeEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        // A window minimised hides its widgets spontaneously, and a window hidden or closed as a
+        // whole takes its screens along: they stay with their screens.
+        if (watched == screen_ && event->type() == QEvent::Hide && !event->spontaneous() &&
+            !screen_->window()->isHidden()) {
+            dismiss(presented_);
+        }
+        return false;
+    }
+
+private:
+    static void dismiss(const QPointer<ViewController> &presented) {
+        if (!presented || presented->isBeingDismissed()) {
+            return;
+        }
+        Window *win = qobject_cast<Window *>(presented->window());
+        if (!win) {
+            win = Application::shared().keyWindow();
+        }
+        if (win) {
+            win->dismissFrom(presented, false);
+        }
+    }
+
+    QPointer<ViewController> presented_;
+    QPointer<ViewController> screen_;
+    bool leavesWithFront_;
+};
+
+}  // namespace
 
 ViewController::ViewController(QWidget *parent) : QWidget(parent) {
     setAutoFillBackground(true);
@@ -157,6 +215,29 @@ ViewController *ViewController::rootAncestor() const {
 
 void ViewController::presentViewController(ViewController *controller, bool animated,
                                            std::function<void()> completion) {
+    present(controller, animated, completion, true);
+}
+
+void ViewController::presentOverKeyWindow(ViewController *controller, bool animated) {
+    Window *window = Application::shared().keyWindow();
+    if (!controller || !window || !window->topPresentedOrRoot()) {
+        return;
+    }
+    window->topPresentedOrRoot()->present(controller, animated, {}, false);
+}
+
+void ViewController::presentFromView(QWidget *view, ViewController *controller, bool animated) {
+    for (QWidget *w = view; w; w = w->parentWidget()) {
+        if (auto *screen = qobject_cast<ViewController *>(w)) {
+            screen->presentViewController(controller, animated);
+            return;
+        }
+    }
+    presentOverKeyWindow(controller, animated);
+}
+
+void ViewController::present(ViewController *controller, bool animated, const std::function<void()> &completion,
+                             bool belongs) {
     if (!controller || controller == this) {
         return;
     }
@@ -173,6 +254,9 @@ void ViewController::presentViewController(ViewController *controller, bool anim
     }
     controller->presenter_ = presenter;
     presenter->presented_ = controller;
+    if (belongs) {
+        new PresentationOwner(controller, this);
+    }
     controller->beingPresented_ = true;
     win->presentOver(presenter, controller, animated);
     controller->beingPresented_ = false;

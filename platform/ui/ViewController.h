@@ -61,6 +61,12 @@ public:
     // root ancestor of this controller (its outermost container), as the platform does:
     // presentedViewController() of any controller inside that container gives the presented one.
     // Presenting while something is already presented presents over the top-most one.
+    //
+    // What a screen presents belongs to it, as on the phone, also though it lies over the whole
+    // window: it goes (dismissed without a choice, with what was presented over it) when the screen
+    // goes. A sheet or alert drawn over the screen goes when the screen leaves the front (popped,
+    // its tab left, the window's root replaced, deleted); a full-screen one, which hides the
+    // screen itself, when the screen is deleted.
     enum class ModalPresentationStyle {
         FullScreen,      // the screens below disappear
         OverFullScreen,  // drawn over the screens below, which stay appeared (alerts, sheets)
@@ -69,6 +75,14 @@ public:
     [[nodiscard]] ModalPresentationStyle modalPresentationStyle() const { return modalStyle_; }
     void presentViewController(ViewController *controller, bool animated,
                                std::function<void()> completion = {});
+    // Presents `controller` over the top of the key window's controllers for the app rather than
+    // for a screen (an alert of the session, of a call): it belongs to no screen and stays until
+    // answered. Nothing happens without a key window.
+    static void presentOverKeyWindow(ViewController *controller, bool animated);
+    // Presents `controller` for the screen that `view` is part of (the nearest controller among
+    // its ancestors, `view` itself when it is one), which it then belongs to; over the key window
+    // for the app when `view` is part of no screen.
+    static void presentFromView(QWidget *view, ViewController *controller, bool animated);
     // Called on a presenter: dismisses what it presented (and everything above). Called on a
     // presented controller (or a child of one) with nothing presented above: dismisses itself.
     // The completion runs after the dismissal, before this call returns.
@@ -109,6 +123,7 @@ private:
     friend class Window;
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     void attachChild(ViewController *child);
+    void present(ViewController *controller, bool animated, const std::function<void()> &completion, bool belongs);
     void detachChild(ViewController *child);
     [[nodiscard]] ViewController *rootAncestor() const;
 

@@ -543,5 +543,5 @@ void QX_RunCreatActMoreTimeView::deleteBtnClicked() {
         }
     });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }

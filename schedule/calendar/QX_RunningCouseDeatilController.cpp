@@ -208,11 +208,7 @@ void QX_RunningCouseDeatilController::_applyButtonAction(QX_IndexPathButton *but
         }
     });
     alert->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    if (NavigationController *nav = navigationController()) {
-        nav->presentViewController(alert, true);
-    } else {
-        alert->presentOnKeyWindow();
-    }
+    presentViewController(alert, true);
 }
 
 void QX_RunningCouseDeatilController::applyButtonAction(QX_IndexPathButton *button) {

@@ -97,16 +97,12 @@ void PulicNoticeController::deleteNoticeWithEventNoticeId(const QString &eventNo
                                                             AlertController::Style::ActionSheet);
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
     QPointer<PulicNoticeController> self(this);
-    sheet->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default, [self, eventNoticeId] {
+    sheet->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Destructive, [self, eventNoticeId] {
         if (self) {
             self->deleteNotice(eventNoticeId);
         }
     });
-    if (NavigationController *nav = navigationController()) {
-        nav->presentViewController(sheet, true);
-    } else {
-        presentViewController(sheet, true);
-    }
+    presentViewController(sheet, true);
 }
 
 void PulicNoticeController::deleteNotice(const QString &eventNoticeId) {

@@ -64,7 +64,7 @@ void QX_RunActDetailMenuView::menuButtonClick(int tag) {
             }
         });
         actionSheet_ = sheet;
-        sheet->presentOnKeyWindow();
+        sheet->presentFrom(this);
         return;
     }
     if (tag == 50) {

@@ -626,7 +626,7 @@ void QX_RunActivityDetailView::addMoreTapped() {
         });
     }
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }
 
 void QX_RunActivityDetailView::longPressClick(QX_IndexLongPressGestureRecognizer *recognizer) {
@@ -664,7 +664,7 @@ void QX_RunActivityDetailView::longPressClick(QX_IndexLongPressGestureRecognizer
             source->delCourseWare(*photo, row);
         }
     });
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }
 
 bool QX_RunActivityDetailView::needsCheckCountHint() const {

@@ -221,7 +221,7 @@ void QX_RunCreatHomeworkView::selectHomeworkFile() {
         }
     });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }
 
 // ---- Data --------------------------------------------------------------------------------------

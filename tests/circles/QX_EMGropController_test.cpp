@@ -31,21 +31,11 @@
 
 namespace {
 
+using persontest::circleRecord;
 using persontest::okReply;
 using persontest::PostedNames;
 using persontest::refusedReply;
 using persontest::spin;
-
-QJsonObject circleRecord(QJsonObject extra = {}) {
-    QJsonObject record{{"circleId", "25"},        {"circleName", "摄影协会"},   {"circleIntroduce", "周末外拍"},
-                       {"easemobGroupId", "1000000000025"}, {"oldUserId", "12"}, {"groupType", "2"},
-                       {"isEventCircle", "0"},    {"idType", "1"},           {"cnt", "3"},
-                       {"stick", "0"},            {"disturb", "1"},          {"realName", "林老师"}};
-    for (auto it = extra.constBegin(); it != extra.constEnd(); ++it) {
-        record.insert(it.key(), it.value());
-    }
-    return record;
-}
 
 QJsonObject circleMember(const QString &userId, const QString &name, const QString &isFriends = "1",
                          const QString &groupType = "2") {

@@ -56,6 +56,18 @@ inline QJsonObject refusedReply(const QString &msg = QStringLiteral("不允许")
     return QJsonObject{{"status", 0}, {"msg", msg}};
 }
 
+// Circle 25 "摄影协会" as the circle reply gives it, owned by 12, with `extra` over its fields.
+inline QJsonObject circleRecord(const QJsonObject &extra = {}) {
+    QJsonObject record{{"circleId", "25"},        {"circleName", "摄影协会"},   {"circleIntroduce", "周末外拍"},
+                       {"easemobGroupId", "1000000000025"}, {"oldUserId", "12"}, {"groupType", "2"},
+                       {"isEventCircle", "0"},    {"idType", "1"},           {"cnt", "3"},
+                       {"stick", "0"},            {"disturb", "1"},          {"realName", "林老师"}};
+    for (auto it = extra.constBegin(); it != extra.constEnd(); ++it) {
+        record.insert(it.key(), it.value());
+    }
+    return record;
+}
+
 // Lets deferred deletes and queued events run.
 using ui::spin;
 

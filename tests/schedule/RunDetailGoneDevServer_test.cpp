@@ -7,6 +7,14 @@
 #include "ScheduleDevServerSupport.h"
 #include "TextFit.h"
 
+#include "calls/QX_CallManger.h"
+#include "calls/QX_CallWaitingView.h"
+#include "platform/media/PhotoAlbum.h"
+#include "platform/ui/AlertController.h"
+#include "uikit/LTPhotoBrowser.h"
+
+#include <QFileDialog>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "schedule/calendar/QX_RunCreatActivityServer.h"
 #include "schedule/detail/QX_RunMemberCenterServers.h"
@@ -84,10 +92,10 @@ protected:
                              });
         EXPECT_TRUE(ui::waitFor([&] { return removed; }, 5000, "taken out"));
     }
-    void deleteActivity(const Made &made) {
+    void deleteActivity(const Made &made, const QString &owner = QStringLiteral("10001")) {
         QString deleted;
         editor_.deleteRunActivityWithUrl(QX_RunCreatActivityServer::deleteEventInfoUrl(base()),
-                                         QX_RunCreatActivityServer::deleteParameters("10001", made.eventId),
+                                         QX_RunCreatActivityServer::deleteParameters(owner, made.eventId),
                                          [&](const QString &status) { deleted = status; }, [&] { deleted = "failed"; });
         EXPECT_TRUE(ui::waitFor([&] { return !deleted.isEmpty(); }, 5000, "deleted"));
         EXPECT_EQ(deleted, "1");
@@ -171,3 +179,113 @@ TEST_F(RunDetailGoneDevServer, TakenOutOrDeletedWhileTheDetailIsOpenSaysSoAndClo
 }
 
 }  // namespace
+
+// What the detail opened over the window goes with it when the event goes (deleted, or the member
+// taken out): the photo viewer, the 活动时刻 ⊕ sheet, the album it opened, the sheet under an
+// incoming call that then covered the screen. Nothing of it stays over the week, and Enter and
+// Space there afterwards send nothing.
+TEST_F(RunDetailGoneDevServer, WhatTheDetailOpenedGoesWithIt) {
+    Clock::setNow(schedtest::at(2016, 9, 15, 9, 0));
+    enum class Opened { Viewer, Sheet, Album, SheetUnderACall };
+    struct Case {
+        const char *what;
+        Opened opened;
+        bool deleted;  // else the member is taken out of its groups
+        QString words;
+    };
+    const Case cases[] = {
+        {"the photo viewer", Opened::Viewer, true, t("该事件已被删除！")},
+        {"the add sheet", Opened::Sheet, false, t("您不是该事件的成员")},
+        {"the album", Opened::Album, false, t("您不是该事件的成员")},
+        {"the add sheet under an incoming call", Opened::SheetUnderACall, true, t("该事件已被删除！")},
+    };
+    int made = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // 林晓 (10001) is a member of 周远's (10002) 羽毛球训练, with its three photos, for the
+        // viewer; else 周远 is in the groups of an activity 林晓 makes.
+        Made activity;
+        std::optional<QX_RunningRootEntity> shown;
+        if (c.opened == Opened::Viewer) {
+            session_->idUser = QStringLiteral("10001");
+            shown = occurrence("10001", t("羽毛球训练"));
+            ASSERT_TRUE(shown.has_value());
+            activity.eventId = shown->eventId;
+        } else {
+            session_->idUser = QStringLiteral("10002");
+            const QString name = t("周末爬山") + QString::number(++made);
+            activity = activityWithZhou(name);
+            shown = occurrence("10002", name);
+            ASSERT_TRUE(shown.has_value());
+        }
+        showDetail(*shown);
+        ASSERT_TRUE(waitForLoad());
+        ViewController *week = nav_->viewControllers().first();
+
+        switch (c.opened) {
+        case Opened::Viewer:
+            ASSERT_TRUE(ui::waitFor([&] { return view()->resourcesCount() == 3; }, 5000, "the photos"));
+            ASSERT_TRUE(ui::tap(list()->cellForRow({0, 0})));
+            ASSERT_TRUE(ui::waitFor([] { return ui::findAll<LTPhotoBrowser>().size() == 1; }, 5000, "the viewer"));
+            break;
+        case Opened::Sheet:
+        case Opened::SheetUnderACall:
+            ASSERT_TRUE(ui::tap(QStringLiteral("addMoreBtn")));
+            ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "the add sheet"));
+            if (c.opened == Opened::SheetUnderACall) {
+                QX_CallWaitingView *call = QX_CallManger::defaultCallManger()->callView();
+                call->setWithWaitingType(2, t("林晓"), QString());
+                call->showView();
+                spin();
+                ASSERT_TRUE(call->isVisible());
+            }
+            break;
+        case Opened::Album:
+            PhotoAlbum::setSource({});  // the album's own dialog
+            ASSERT_TRUE(ui::tap(QStringLiteral("addMoreBtn")));
+            ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "the add sheet"));
+            ASSERT_TRUE(ui::tapAlertAction(t("照片")));
+            ASSERT_TRUE(ui::waitFor([] { return !ui::findAll<QFileDialog>().isEmpty(); }, 5000, "the album"));
+            break;
+        }
+
+        if (c.deleted) {
+            deleteActivity(activity, c.opened == Opened::Viewer ? QStringLiteral("10002") : QStringLiteral("10001"));
+        } else {
+            takeZhouOut(activity);
+        }
+        NotificationCenter::defaultCenter().post("updateRunningRootData");
+        ASSERT_TRUE(ui::waitFor([&] { return ui::visibleNotices().contains(c.words); }, 5000, "notice"));
+        Clock::advance(1000);
+        spin();
+        EXPECT_EQ(nav_->topViewController(), week);
+        EXPECT_TRUE(ui::findAll<LTPhotoBrowser>().isEmpty());
+        EXPECT_EQ(ui::visibleAlert(), nullptr) << ui::readAlert().actions.join(",").toStdString();
+        EXPECT_TRUE(ui::findAll<QFileDialog>().isEmpty());
+        if (c.opened == Opened::SheetUnderACall) {
+            // Hung up: the week, and no sheet left under the call.
+            QX_CallWaitingView *call = QX_CallManger::defaultCallManger()->callView();
+            ASSERT_TRUE(ui::tap(call->refuseBtn()));
+            spin();
+            EXPECT_FALSE(call->isVisible());
+            EXPECT_EQ(ui::visibleAlert(), nullptr);
+        }
+        ui::screenshot(QStringLiteral("event_gone_with_its_views_%1").arg(int(c.opened)));
+
+        ASSERT_TRUE(server_.waitUntilAllHandled());
+        const qsizetype asked = server_.requests().size();
+        ui::pressKey(Qt::Key_Return);
+        ui::pressKey(Qt::Key_Space);
+        spin();
+        ASSERT_TRUE(server_.waitUntilAllArrived());
+        EXPECT_EQ(server_.requests().size(), asked) << "nothing is sent";
+        EXPECT_EQ(nav_->topViewController(), week);
+
+        QX_CallManger::reset();
+        delete window_;
+        window_ = nullptr;
+        spin();
+        Clock::advance(3000);
+        server_.clearRequests();
+    }
+}

@@ -1,6 +1,8 @@
 // A call between two phones (林晓 and 周远, each the whole app in its own process) when one phone
-// goes away during it: killed, or put out by a sign-in elsewhere. The other phone ends the call as
-// a hang-up (its words, its one record with the duration), and a new call from that account rings.
+// goes away during it: killed, put out by a sign-in elsewhere, or out of the network. The other
+// phone ends the call within the messaging time-out: answered as a hang-up (its words, its one
+// record with the duration), still ringing as a call nobody answered; a phone out of the network
+// keeps the record the other one keeps; a new call from that account rings.
 #include "tests/xmpp/TwoPhonesFixture.h"
 
 namespace {
@@ -36,6 +38,79 @@ protected:
         EXPECT_FALSE(lin.ask(QStringLiteral("records 110002")).contains(QStringLiteral("占线忙碌")));
     }
 };
+
+// 周远's app is killed while 林晓's call rings on it (the server holds its stream a minute): her
+// phone stops waiting for him once his stops answering, long before the call's own 50 s, and keeps
+// the record of a call nobody answered.
+TEST_F(TwoPhonesCalls, APhoneKilledWhileTheCallRingsEndsItOnTheCallersAsUnanswered) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(zhou.waitFor(QStringLiteral("friend 10001"), QStringLiteral("friend 1")));
+    EXPECT_EQ(lin.ask(QStringLiteral("dial 10002 周远")), QStringLiteral("dialled"));
+    ASSERT_TRUE(zhou.waitFor(QStringLiteral("view"), QStringLiteral("view 1 2|小林邀请您进行语音聊天...|")));
+    EXPECT_EQ(lin.ask(QStringLiteral("view")), QStringLiteral("view 1 0|正在等待周远接受语音聊天...|"));
+
+    zhou.kill();
+    // The messaging time-out is 5 s; the wait gives up after 15 s.
+    EXPECT_TRUE(lin.waitForPrefix(QStringLiteral("view"), QStringLiteral("view 0 ")));
+    EXPECT_TRUE(lin.waitFor(QStringLiteral("records 110002"), QStringLiteral("records 1|musice@musice;没有响应")));
+    EXPECT_EQ(lin.quit(), 0);
+}
+
+// 周远's phone goes out of the network during a call (for good, or for a moment the server
+// bridges by keeping his stream), ringing or answered: both phones end the call and keep the same
+// record, his as hers.
+TEST_F(TwoPhonesCalls, APhoneOutOfTheNetworkKeepsTheRecordTheOtherKeeps) {
+    struct Case {
+        const char *what;
+        bool answered;
+        bool forGood;  // else the network is back at once
+        QString record;  // the start of each phone's one record
+    };
+    const Case cases[] = {
+        {"ringing, gone for good", false, true, QStringLiteral("records 1|musice@musice;没有响应")},
+        {"answered, gone for good", true, true, QStringLiteral("records 1|musice@musice;语音时长：00:")},
+        {"ringing, back at once", false, false, QStringLiteral("records 1|musice@musice;没有响应")},
+        {"answered, back at once", true, false, QStringLiteral("records 1|musice@musice;语音时长：00:")},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        // Each case on phones of its own, 周远's behind a network of his own.
+        TcpRelay network(clientPort());
+        const QProcessEnvironment shared = environment_;
+        environment_.insert(QStringLiteral("BREVANTO_MESSAGINGPORT"), QString::number(network.port()));
+        Phone &zhou = phone(QStringLiteral("zhou%1").arg(round), QStringLiteral("applogin-10002.json"),
+                            QStringLiteral("13800000001"));
+        environment_ = shared;
+        Phone &lin = phone(QStringLiteral("lin%1").arg(round), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+        ASSERT_FALSE(HasFailure());
+        if (c.answered) {
+            callAnswered(lin, zhou);
+        } else {
+            ASSERT_TRUE(zhou.waitFor(QStringLiteral("friend 10001"), QStringLiteral("friend 1")));
+            EXPECT_EQ(lin.ask(QStringLiteral("dial 10002 周远")), QStringLiteral("dialled"));
+            ASSERT_TRUE(zhou.waitFor(QStringLiteral("view"), QStringLiteral("view 1 2|小林邀请您进行语音聊天...|")));
+        }
+        ASSERT_FALSE(HasFatalFailure());
+
+        if (c.forGood) {
+            network.setRefusing(true);
+        } else {
+            network.cut();
+        }
+        for (Phone *p : {&lin, &zhou}) {
+            EXPECT_TRUE(p->waitForPrefix(QStringLiteral("view"), QStringLiteral("view 0 ")));
+            QString records;
+            EXPECT_TRUE(p->waitForPrefix(QStringLiteral("records ") + (p == &lin ? QStringLiteral("110002") : QStringLiteral("110001")),
+                                         c.record, &records));
+        }
+        EXPECT_EQ(lin.quit(), 0);
+        EXPECT_EQ(zhou.quit(), 0);
+    }
+}
 
 // 林晓's app is killed during an answered call (the server holds its stream a minute for it to come
 // back). 周远's phone ends the call as her hang-up once her phone stops answering; started again,

@@ -1,6 +1,7 @@
-// An answered call between two messaging clients over a real Prosody, when one party's device goes
-// without hanging up: the other party's call ends as a hang-up, whichever side went and however.
-// The two accounts are strangers (no roster between them): nothing but the call links them.
+// A call between two messaging clients over a real Prosody, when one party's device goes without
+// hanging up: the other party's call ends within the messaging time-out, whichever side went and
+// however, answered as a hang-up, still ringing as a call nobody answered. The two accounts are
+// strangers (no roster between them): nothing but the call links them.
 #include "tests/xmpp/XmppFixture.h"
 
 #include "tests/support/WaitLimit.h"
@@ -23,6 +24,7 @@ struct CallEndCase {
     const char *name;
     bool callerGoes;  // else the callee goes
     DeviceGoes how;
+    bool answered;  // else it goes while the call rings
 };
 
 class XmppCallPeers : public XmppFixture {
@@ -40,7 +42,7 @@ protected:
 
 class XmppCallEnds : public XmppCallPeers, public ::testing::WithParamInterface<CallEndCase> {};
 
-TEST_P(XmppCallEnds, theOtherPartysCallEndsAsAHangUp) {
+TEST_P(XmppCallEnds, theOtherPartysCallEndsWithinTheTimeOut) {
     const CallEndCase c = GetParam();
     const QString goer = c.callerGoes ? kEndsCaller : kEndsCallee;
     const QString stayer = c.callerGoes ? kEndsCallee : kEndsCaller;
@@ -57,8 +59,14 @@ TEST_P(XmppCallEnds, theOtherPartysCallEndsAsAHangUp) {
     const EMCallSessionPtr call = caller->callManager()->makeVoiceCall(kEndsCallee, &error);
     ASSERT_TRUE(call) << qPrintable(error.errorDescription);
     ASSERT_TRUE(waitFor([&] { return calleeLog.has(QStringLiteral("call incoming ") + kEndsCaller + QStringLiteral(" 0")); }));
-    EXPECT_FALSE(callee->callManager()->answerCall(call->sessionId));
-    ASSERT_TRUE(waitFor([&] { return goerLog.has(QStringLiteral("call accepted")) && stayerLog.has(QStringLiteral("call accepted")); }));
+    XmppEventLog &callerLog = c.callerGoes ? goerLog : stayerLog;
+    if (c.answered) {
+        EXPECT_FALSE(callee->callManager()->answerCall(call->sessionId));
+        ASSERT_TRUE(waitFor([&] { return goerLog.has(QStringLiteral("call accepted")) && stayerLog.has(QStringLiteral("call accepted")); }));
+    } else {
+        // The callee's phone rings: the caller heard it.
+        ASSERT_TRUE(waitFor([&] { return callerLog.has(QStringLiteral("call connected")); }));
+    }
 
     switch (c.how) {
     case DeviceGoes::Killed:
@@ -77,9 +85,15 @@ TEST_P(XmppCallEnds, theOtherPartysCallEndsAsAHangUp) {
         break;
     }
     }
-    const QString hungUp = QStringLiteral("call ended %1").arg(int(EMCallEndReasonHangup));
-    ASSERT_TRUE(waitFor([&] { return stayerLog.has(hungUp); }, 3 * endsTimeoutMs() + 15000)) << stayerLog.lines.join('\n').toStdString();
-    EXPECT_EQ(stayerLog.count(hungUp), 1);
+    const QString ended =
+        QStringLiteral("call ended %1").arg(int(c.answered ? EMCallEndReasonHangup : EMCallEndReasonNoResponse));
+    // Within the time-out (with room for the server's answers and a loaded machine), not the
+    // call's own 50 s.
+    ASSERT_TRUE(waitFor([&] { return stayerLog.lines.join('\n').contains(QStringLiteral("call ended")); },
+                        3 * endsTimeoutMs() + 15000))
+        << stayerLog.lines.join('\n').toStdString();
+    EXPECT_TRUE(stayerLog.has(ended)) << stayerLog.lines.join('\n').toStdString();
+    EXPECT_EQ(stayerLog.lines.filter(QStringLiteral("call ended")).size(), 1);
     EXPECT_TRUE(staying->isConnected());
 }
 
@@ -125,12 +139,17 @@ TEST_F(XmppCallPeers, aPhoneHeldUpLongerThanTheTimeOutKeepsItsCall) {
 
 INSTANTIATE_TEST_SUITE_P(
     DeviceGone, XmppCallEnds,
-    ::testing::Values(CallEndCase{"CallerKilled", true, DeviceGoes::Killed},
-                      CallEndCase{"CalleeKilled", false, DeviceGoes::Killed},
-                      CallEndCase{"CallerSignedOut", true, DeviceGoes::SignedOut},
-                      CallEndCase{"CalleeSignedOut", false, DeviceGoes::SignedOut},
-                      CallEndCase{"CallerSignedInElsewhere", true, DeviceGoes::SignedInElsewhere},
-                      CallEndCase{"CalleeSignedInElsewhere", false, DeviceGoes::SignedInElsewhere}),
+    ::testing::Values(CallEndCase{"CallerKilled", true, DeviceGoes::Killed, true},
+                      CallEndCase{"CalleeKilled", false, DeviceGoes::Killed, true},
+                      CallEndCase{"CallerSignedOut", true, DeviceGoes::SignedOut, true},
+                      CallEndCase{"CalleeSignedOut", false, DeviceGoes::SignedOut, true},
+                      CallEndCase{"CallerSignedInElsewhere", true, DeviceGoes::SignedInElsewhere, true},
+                      CallEndCase{"CalleeSignedInElsewhere", false, DeviceGoes::SignedInElsewhere, true},
+                      CallEndCase{"CallerKilledWhileRinging", true, DeviceGoes::Killed, false},
+                      CallEndCase{"CalleeKilledWhileRinging", false, DeviceGoes::Killed, false},
+                      CallEndCase{"CallerSignedOutWhileRinging", true, DeviceGoes::SignedOut, false},
+                      CallEndCase{"CalleeSignedOutWhileRinging", false, DeviceGoes::SignedOut, false},
+                      CallEndCase{"CalleeSignedInElsewhereWhileRinging", false, DeviceGoes::SignedInElsewhere, false}),
     [](const ::testing::TestParamInfo<CallEndCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

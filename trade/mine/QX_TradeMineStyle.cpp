@@ -90,7 +90,7 @@ AlertController *QX_TradeDeleteConfirm::actionSheet() const {
     return qobject_cast<AlertController *>(actionSheet_.data());
 }
 
-void QX_TradeDeleteConfirm::show(std::function<void()> confirmed) {
+void QX_TradeDeleteConfirm::show(QWidget *from, std::function<void()> confirmed) {
     Window *window = Application::shared().keyWindow();
     if (!window) {
         return;
@@ -119,5 +119,11 @@ void QX_TradeDeleteConfirm::show(std::function<void()> confirmed) {
             dimming->hide();
         }
     });
-    sheet->presentOnKeyWindow();
+    // A sheet that goes with its screen takes the dimming along.
+    QObject::connect(sheet, &QObject::destroyed, blackView_, [dimming] {
+        if (dimming) {
+            dimming->hide();
+        }
+    });
+    sheet->presentFrom(from);
 }

@@ -49,7 +49,8 @@ public:
     QX_TradeDeleteConfirm(const QX_TradeDeleteConfirm &) = delete;
     QX_TradeDeleteConfirm &operator=(const QX_TradeDeleteConfirm &) = delete;
 
-    void show(std::function<void()> confirmed);
+    // Dims the window and asks, for the screen `from` is part of: the sheet goes with that screen.
+    void show(QWidget *from, std::function<void()> confirmed);
 
     [[nodiscard]] QWidget *blackView() const { return blackView_; }
     [[nodiscard]] AlertController *actionSheet() const;

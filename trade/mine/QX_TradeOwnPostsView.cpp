@@ -98,7 +98,7 @@ void QX_TradeOwnPostsView::askDelete(qint64 row) {
     // The post deleted is the one asked for, wherever the list has it by the time the sheet is
     // answered; nothing when it is no longer there.
     QPointer<QX_TradeOwnPostsView> self(this);
-    deleteConfirm_.show([self] {
+    deleteConfirm_.show(this, [self] {
         if (!self) {
             return;
         }

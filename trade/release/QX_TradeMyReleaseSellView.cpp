@@ -218,7 +218,7 @@ void QX_TradeMyReleaseSellView::addPhotoTapped() {
         }
     });
     sheet->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(this);
 }
 
 void QX_TradeMyReleaseSellView::getValueMySellData(const QX_TradeReleaseSellEntity &sell) {

@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace {
 
 const QString kJmiNs = QStringLiteral("urn:xmpp:jingle-message:0");
@@ -92,7 +94,7 @@ QString XmppCallHandler::start(const QString &remote, EMCallType type, EMError *
     if (session_.accountOf(session_.jidOf(remote)).isEmpty() || remote == session_.account())
         return fail(EMErrorInvalidUsername, QStringLiteral("invalid callee"));
     const QString id = Uuid::create();
-    calls_.insert(id, Call{remote, QString(), true, false});
+    calls_.insert(id, Call{remote, {}, true, false});
     auto session = std::make_shared<EMCallSession>(id, remote, type, true);
     session_.client()->callManager()->registerOutgoing(session);
     XmlElement message(QStringLiteral("message"));
@@ -127,13 +129,20 @@ EMErrorOpt XmppCallHandler::answer(const QString &sessionId) {
 EMErrorOpt XmppCallHandler::end(const QString &sessionId, EMCallEndReason reason) {
     auto it = calls_.find(sessionId);
     if (it == calls_.end()) return EMError{EMErrorCallInvalidId, QStringLiteral("no such call")};
-    const Call call = *it;
+    signalEnd(*it, sessionId, reason);
+    terminate(sessionId, reason);
+    return std::nullopt;
+}
+
+void XmppCallHandler::signalEnd(const Call &call, const QString &sessionId, EMCallEndReason reason) {
     QString element;
     if (call.accepted) element = QStringLiteral("finish");
     else element = call.isCaller ? QStringLiteral("retract") : QStringLiteral("reject");
     signal(call.remote, element, sessionId, reasonName(reason, call.accepted));
-    terminate(sessionId, reason);
-    return std::nullopt;
+}
+
+EMCallEndReason XmppCallHandler::goneReason(const Call &call) {
+    return call.accepted ? EMCallEndReasonHangup : EMCallEndReasonNoResponse;
 }
 
 void XmppCallHandler::terminate(const QString &sessionId, EMCallEndReason reason) {
@@ -168,7 +177,7 @@ bool XmppCallHandler::handle(const XmlElement &message) {
         const EMCallType type = description && description->attr(QStringLiteral("media")) == QLatin1String("video")
                                     ? EMCallTypeVideo
                                     : EMCallTypeVoice;
-        calls_.insert(id, Call{remote, QString(), false, false});
+        calls_.insert(id, Call{remote, {}, false, false});
         signal(remote, QStringLiteral("ringing"), id);
         watch(id, message.attr(QStringLiteral("from")));
         manager->handleIncoming(id, remote, type);
@@ -181,11 +190,16 @@ bool XmppCallHandler::handle(const XmlElement &message) {
     const XmlElement *reason = signalElement->child(QStringLiteral("reason"), kJingleNs);
     const QString reasonText = reason && !reason->children().isEmpty() ? reason->children().first().name() : QString();
     if (kind == QLatin1String("ringing")) {
-        if (it->isCaller) manager->handleConnected(id);
+        if (it->isCaller) {
+            // A device that rings may take the call: while it rings, it is watched.
+            if (!it->accepted) watch(id, message.attr(QStringLiteral("from")));
+            manager->handleConnected(id);
+        }
     } else if (kind == QLatin1String("proceed")) {
         if (it->isCaller && !it->accepted) {
             it->accepted = true;
             // The device that answered is the one in the call; the others stop ringing.
+            it->devices.clear();
             watch(id, message.attr(QStringLiteral("from")));
             manager->handleAccepted(id);
         }
@@ -201,7 +215,15 @@ bool XmppCallHandler::handle(const XmlElement &message) {
 
 void XmppCallHandler::streamLost() {
     const QStringList ids = calls_.keys();
-    for (const QString &id : ids) terminate(id, EMCallEndReasonFailed);
+    for (const QString &id : ids) {
+        const Call call = calls_.value(id);
+        // This phone keeps the record the other one does: a call not answered yet was not taken.
+        // The other side hears the end once the stream is back (the connection holds what is
+        // sent meanwhile), in the words its watch of this device would come to: a short drop
+        // that the server bridged would leave its call going.
+        signalEnd(call, id, goneReason(call));
+        terminate(id, call.accepted ? EMCallEndReasonFailed : EMCallEndReasonNoResponse);
+    }
 }
 
 void XmppCallHandler::handlePresence(const XmlElement &presence) {
@@ -210,19 +232,18 @@ void XmppCallHandler::handlePresence(const XmlElement &presence) {
     if (XmppSession::resourceOf(from).isEmpty()) return;
     QStringList gone;
     for (auto it = calls_.cbegin(); it != calls_.cend(); ++it) {
-        if (it->device == from) gone.append(it.key());
+        if (it->devices.contains(from)) gone.append(it.key());
     }
-    for (const QString &id : gone) deviceGone(id);
+    for (const QString &id : gone) deviceGone(id, from);
 }
 
 void XmppCallHandler::watch(const QString &sessionId, const QString &device) {
     auto it = calls_.find(sessionId);
     // Only a device of the other party's address, named in full, can be asked.
-    if (it == calls_.end() || XmppSession::resourceOf(device).isEmpty() ||
+    if (it == calls_.end() || it->devices.contains(device) || XmppSession::resourceOf(device).isEmpty() ||
         session_.accountOf(XmppSession::bareOf(device)) != it->remote)
         return;
-    it->device = device;
-    it->pingSentMs = -1;
+    it->devices.insert(device, -1);
     // The server tells the device when this session ends (the receiver of a directed presence
     // hears of its sender's end); the other side does the same for us. A friend hears it anyway,
     // anyone else (a stranger's call) only so.
@@ -230,7 +251,7 @@ void XmppCallHandler::watch(const QString &sessionId, const QString &device) {
     presence.setAttr(QStringLiteral("to"), device);
     presence.addChild(QStringLiteral("client"), QStringLiteral("urn:brevanto:client:0"));
     session_.send(presence);
-    ping(sessionId);
+    ping(sessionId, device);
     if (!liveness_.isActive()) {
         lastCheckMs_ = clock_.elapsed();
         liveness_.start();
@@ -244,51 +265,53 @@ void XmppCallHandler::checkDevices() {
     // the answer may be waiting behind that, so the wait starts again from now.
     const bool late = now - lastCheckMs_ > 2 * kCallLivenessMs;
     lastCheckMs_ = now;
-    QStringList silent;
-    QStringList due;
+    using Device = std::pair<QString, QString>;  // the call's session and the device's address
+    QList<Device> silent;
+    QList<Device> due;
     bool watching = false;
     for (auto it = calls_.begin(); it != calls_.end(); ++it) {
-        if (it->device.isEmpty()) continue;
-        watching = true;
-        if (it->pingSentMs < 0) due.append(it.key());
-        else if (late) it->pingSentMs = now;
-        else if (now - it->pingSentMs > limit) silent.append(it.key());
+        for (auto device = it->devices.begin(); device != it->devices.end(); ++device) {
+            watching = true;
+            if (device.value() < 0) due.append({it.key(), device.key()});
+            else if (late) device.value() = now;
+            else if (now - device.value() > limit) silent.append({it.key(), device.key()});
+        }
     }
     if (!watching) {
         liveness_.stop();
         return;
     }
-    for (const QString &id : silent) deviceGone(id);
+    for (const Device &d : silent) deviceGone(d.first, d.second);
     // While the stream is away nothing can be asked (a lost stream ends the calls anyway).
     if (!session_.isConnected()) return;
-    for (const QString &id : due) ping(id);
+    for (const Device &d : due) ping(d.first, d.second);
 }
 
-void XmppCallHandler::ping(const QString &sessionId) {
+void XmppCallHandler::ping(const QString &sessionId, const QString &device) {
     auto it = calls_.find(sessionId);
-    if (it == calls_.end() || it->device.isEmpty() || !session_.isConnected()) return;
-    it->pingSentMs = clock_.elapsed();
+    if (it == calls_.end() || !it->devices.contains(device) || !session_.isConnected()) return;
+    it->devices[device] = clock_.elapsed();
     XmlElement iq(QStringLiteral("iq"));
     iq.setAttr(QStringLiteral("type"), QStringLiteral("get"));
-    iq.setAttr(QStringLiteral("to"), it->device);
+    iq.setAttr(QStringLiteral("to"), device);
     iq.addChild(QStringLiteral("ping"), kPingNs);
-    const QString device = it->device;
     session_.sendIq(iq, [this, sessionId, device](const XmlElement &reply, bool ok) {
         auto call = calls_.find(sessionId);
-        if (call == calls_.end() || call->device != device) return;
+        if (call == calls_.end() || !call->devices.contains(device)) return;
         // No answer at all: the session ended here (a lost stream ends the calls by itself).
         if (reply.name().isEmpty()) return;
         if (!ok && deviceAbsent(reply)) {
-            deviceGone(sessionId);
+            deviceGone(sessionId, device);
             return;
         }
-        call->pingSentMs = -1;
+        call->devices[device] = -1;
     });
 }
 
-void XmppCallHandler::deviceGone(const QString &sessionId) {
-    if (!calls_.contains(sessionId)) return;
-    // As the other side's hang-up ends it; the end goes out too, so a device that only seemed
+void XmppCallHandler::deviceGone(const QString &sessionId, const QString &device) {
+    auto it = calls_.find(sessionId);
+    if (it == calls_.end() || !it->devices.remove(device) || !it->devices.isEmpty()) return;
+    // As the other side's end would end it; the end goes out too, so a device that only seemed
     // gone (a slow network) ends the call as well.
-    (void)end(sessionId, EMCallEndReasonHangup);
+    (void)end(sessionId, goneReason(*it));
 }

@@ -16,14 +16,21 @@ class XmppSession;
 // The end reason travels as a Jingle reason so both sides report the same one. No media is set
 // up: the call screens show their placeholders.
 //
-// The other party's device in the call (the caller's, or the callee's that answered) is watched
-// while the call lasts: when it goes (its unavailable presence: signed out, replaced by another
-// sign-in of that account, given up by the server) or stops answering pings for the messaging
-// time-out (`XmppSettings::signInTimeoutMs`: the app killed, the phone out of the network), the
-// call ends here as the other side's hang-up would end it. A device of the same address that
-// signs in again knows nothing of the call, so the device's session counts, not the address: each
-// side sends its presence to the other's device, and the server tells the receiver of a directed
-// presence when the session that sent it ends, between strangers too (friends hear it anyway).
+// The other party's devices in the call are watched while the call lasts: the caller's from its
+// proposal on, the callee's that ring from their ringing on, and once the call is answered only
+// the one that answered. When a device goes (its unavailable presence: signed out, replaced by
+// another sign-in of that account, given up by the server) or stops answering pings for the
+// messaging time-out (`XmppSettings::signInTimeoutMs`: the app killed, the phone out of the
+// network), it is out of the call; when the last one is out, the call ends here as the other
+// side's end would: an answered call as their hang-up, a call not answered yet as one they could
+// not take (no response). A device of the same address that signs in again knows nothing of the
+// call, so the device's session counts, not the address: each side sends its presence to the
+// other's device, and the server tells the receiver of a directed presence when the session that
+// sent it ends, between strangers too (friends hear it anyway).
+//
+// A lost stream ends every call here as well (an answered one as failed, one not answered yet as
+// not taken, the words the other side comes to), and the end is sent once the stream is back, in
+// case the other side still holds the call.
 class XmppCallHandler final {
 public:
     explicit XmppCallHandler(XmppSession &session);
@@ -35,7 +42,7 @@ public:
     // Presence of anyone (not a room's): a device in a call going away ends the call. Never
     // takes the stanza (the roster reads it too).
     void handlePresence(const XmlElement &presence);
-    // Every call ends as failed when the stream is lost.
+    // Every call ends when the stream is lost (see above).
     void streamLost();
 
     // The Jingle reason element for an end reason, and back.
@@ -45,19 +52,24 @@ public:
 private:
     struct Call {
         QString remote;
-        QString device;  // the other party's device in the call (full address); empty until known
+        // The other party's devices in the call (full addresses), each with when the ping to it
+        // still unanswered went (on clock_), -1 for none. Empty until one is known.
+        QHash<QString, qint64> devices;
         bool isCaller = false;
         bool accepted = false;
-        qint64 pingSentMs = -1;  // when the ping to the device still unanswered went (on clock_)
     };
     void signal(const QString &remote, const QString &element, const QString &sessionId, const QString &reason = {});
+    // The end of the call as this side tells the other.
+    void signalEnd(const Call &call, const QString &sessionId, EMCallEndReason reason);
     void terminate(const QString &sessionId, EMCallEndReason reason);
-    // The device takes part in the call from now on: watched until the call ends.
+    // The device takes part in the call from now on: watched until it goes or the call ends.
     void watch(const QString &sessionId, const QString &device);
     void checkDevices();
-    void ping(const QString &sessionId);
-    // The other party's device went: the call ends as their hang-up.
-    void deviceGone(const QString &sessionId);
+    void ping(const QString &sessionId, const QString &device);
+    // A device of the other party went: out of the call, which ends with the last one.
+    void deviceGone(const QString &sessionId, const QString &device);
+    // How the call ends when the other party's devices are gone.
+    [[nodiscard]] static EMCallEndReason goneReason(const Call &call);
 
     XmppSession &session_;
     QHash<QString, Call> calls_;
