@@ -246,6 +246,36 @@ TEST_F(InboxTest, AgreeStoresTheFriendOrTheCircleOnce) {
     EXPECT_TRUE(book()->getOneUserBookModelWithUserId("31").userId.isEmpty()) << "a circle request stores no person";
 }
 
+// 李雷 was a friend once (the book keeps his row, no longer a friend's): agreeing to his new
+// request makes him a friend again, with what the book knew of him.
+TEST_F(InboxTest, AgreeingToAFormerFriendMakesHimAFriendAgain) {
+    server_.on(persontest::kChat, "systemtesting.json", okReply());
+    QX_UserBookEntity former;
+    former.userId = "30";
+    former.realName = t("李雷");
+    former.remarkName = t("雷子");
+    former.isFriends = "0";
+    ASSERT_TRUE(book()->insertUserBookEntity(former));
+    answerList({friendRequest("1", -1)});
+    QX_NotifyMsgController *screen = openInbox();
+    QObject listener;
+    QStringList flags;
+    NotificationCenter::defaultCenter().addObserver(&listener, QX_FriendFlagNotice::kName, [&](const Notification &n) {
+        if (const auto change = QX_FriendFlagNotice::read(n)) {
+            flags << change->friendUserId + ":" + change->friendFlage;
+        }
+    });
+
+    ASSERT_TRUE(ui::tap(cell(screen, 0)->agreeButton()));
+    ASSERT_TRUE(waitForRequests("systemtesting.json", 1));
+    ASSERT_TRUE(settle(screen));
+    EXPECT_EQ(takeNotice(), "");
+    const QX_UserBookEntity row = book()->getOneUserBookModelWithUserId("30");
+    EXPECT_EQ(row.isFriends, "1");
+    EXPECT_EQ(row.remarkName, t("雷子"));
+    EXPECT_EQ(flags, (QStringList{"30:1"}));
+}
+
 TEST_F(InboxTest, AFailedAgreeShowsTheTextAndStoresNothing) {
     server_.on(persontest::kChat, "systemtesting.json", refusedReply(t("该申请已处理")));
     answerList({friendRequest("1", -1)});
