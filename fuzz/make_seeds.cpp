@@ -649,7 +649,7 @@ void seedSessionStanzas() {
     const auto stanzas = [](const QList<QByteArray> &list) { return list.join('\x1e'); };
     const QString session = QStringLiteral("xmpp_stanzas");
     seedWrite(session, QStringLiteral("roster.xml"), stanzas({
-        R"(<iq type='result' id='q2'><query xmlns='jabber:iq:roster' ver='1'><item jid='100025@im.brevanto.local' name='王芳' subscription='both'/><item jid='7001@circles.im.brevanto.local' name='数学小组' subscription='both'/></query></iq>)",
+        R"(<iq type='result' id='LASTIQ'><query xmlns='jabber:iq:roster' ver='1'><item jid='100025@im.brevanto.local' name='王芳' subscription='both'/><item jid='7001@circles.im.brevanto.local' name='数学小组' subscription='both'/></query></iq>)",
         R"(<iq type='set' id='push1'><query xmlns='jabber:iq:roster'><item jid='100026@im.brevanto.local' subscription='both'/></query></iq>)",
         R"(<iq type='set' id='push2'><query xmlns='jabber:iq:roster'><item jid='100025@im.brevanto.local' subscription='remove'/></query></iq>)"}));
     seedWrite(session, QStringLiteral("presence.xml"), stanzas({
@@ -657,7 +657,7 @@ void seedSessionStanzas() {
         R"(<presence from='100026@im.brevanto.local' type='subscribed'/>)",
         R"(<presence from='100026@im.brevanto.local/phone' type='unavailable'/>)"}));
     seedWrite(session, QStringLiteral("room.xml"), stanzas({
-        R"(<iq type='result' id='q2'><query xmlns='jabber:iq:roster'><item jid='7001@circles.im.brevanto.local' name='数学小组' subscription='both'/></query></iq>)",
+        R"(<iq type='result' id='LASTIQ'><query xmlns='jabber:iq:roster'><item jid='7001@circles.im.brevanto.local' name='数学小组' subscription='both'/></query></iq>)",
         R"(<presence from='7001@circles.im.brevanto.local/100012'><x xmlns='http://jabber.org/protocol/muc#user'><item affiliation='member' role='participant'/><status code='110'/></x></presence>)",
         R"(<presence from='7001@circles.im.brevanto.local/100025'><x xmlns='http://jabber.org/protocol/muc#user'><item affiliation='owner' role='moderator'/></x></presence>)",
         R"(<message from='7001@circles.im.brevanto.local' type='groupchat' id='c1'><x xmlns='http://jabber.org/protocol/muc#user'><status code='104'/></x></message>)",

@@ -8,9 +8,10 @@ class XmppSession;
 
 // A messaging client of user 12 (account 100012) on the XMPP transport with no server behind it:
 // the session takes the account at once, keeps what it sends and lets the input answer its
-// requests (XmppLoopbackStream). Signed in, it has asked for the server's time ("q1") and its
-// roster ("q2"), and, when asked to catch up, sent its presence and a ping ("q3") that the harness
-// answers, so the archive query went out too.
+// requests (XmppLoopbackStream). Signed in, it has asked for the server's time and its roster,
+// and, when asked to catch up, sent its presence and a ping that the harness answers, so the
+// archive query went out too. Request ids are random: an input names the latest request's id as
+// "LASTIQ" and the latest archive query's as "QUERYID".
 namespace FuzzXmpp {
 
 inline const QString kMe = QStringLiteral("100012");

@@ -1,5 +1,5 @@
-// A client signed out and in again starts as its first sign-in did: the same first requests under
-// the same ids, and nothing of the ended session acting on the new one. Played on the XMPP
+// A client signed out and in again starts as its first sign-in did: the same first requests, under
+// ids of its own, and nothing of the ended session acting on the new one. Played on the XMPP
 // transport without a server (the session keeps what it sends and takes answers handed to it),
 // as the fuzz targets use it between their inputs.
 #include "tests/xmppsupport/ClientSignIn.h"
@@ -72,18 +72,30 @@ protected:
         ui::spin();
     }
 
+    // The id of the `nth` request of the namespace among `sent` (sentSinceLastLook's lines).
+    static QString idOf(const QStringList &sent, const QString &xmlns, int nth = 0) {
+        for (const QString &line : sent) {
+            if (line.startsWith(QLatin1String("iq ")) && line.section(QLatin1Char(' '), 2) == xmlns && nth-- == 0) {
+                return line.section(QLatin1Char(' '), 1, 1);
+            }
+        }
+        return {};
+    }
+
     // The start of a session as the server plays it (its time, an empty roster, the ping answered), then
     // a text sent to the peer and one received from it. What the session sent, step by step.
     QStringList playSession(int *completions, EMErrorOpt *sendError) {
         QStringList sent;
         ui::spin();
         sent += sentSinceLastLook();
-        receive(QStringLiteral("<iq type='result' id='q1'><time xmlns='urn:xmpp:time'><tzo>Z</tzo>"
-                               "<utc>2026-12-17T08:00:00.000Z</utc></time></iq>"));
+        receive(QStringLiteral("<iq type='result' id='%1'><time xmlns='urn:xmpp:time'><tzo>Z</tzo>"
+                               "<utc>2026-12-17T08:00:00.000Z</utc></time></iq>")
+                    .arg(idOf(sent, QStringLiteral("urn:xmpp:time"))));
         sent += sentSinceLastLook();
-        receive(QStringLiteral("<iq type='result' id='q2'><query xmlns='jabber:iq:roster'/></iq>"));
+        receive(QStringLiteral("<iq type='result' id='%1'><query xmlns='jabber:iq:roster'/></iq>")
+                    .arg(idOf(sent, QStringLiteral("jabber:iq:roster"))));
         sent += sentSinceLastLook();
-        receive(QStringLiteral("<iq type='result' id='q3'/>"));
+        receive(QStringLiteral("<iq type='result' id='%1'/>").arg(idOf(sent, QStringLiteral("urn:xmpp:ping"))));
         sent += sentSinceLastLook();
         auto message = EMMessage::create(kPeer, kMe, kPeer, EMTextMessageBody{QStringLiteral("明天见")});
         message->messageId = QStringLiteral("m1");
@@ -106,25 +118,37 @@ protected:
     StatusLog log_;
 };
 
-// The session's outgoing stanzas of playSession(): queryid and the archive query's own values
-// aside, these are what a fresh sign-in sends.
-QStringList namesAndIds(const QStringList &sent) {
+// The session's outgoing stanzas without the requests' ids, which are new at every request: a
+// message keeps its own id.
+QStringList withoutRequestIds(const QStringList &sent) {
     QStringList out;
-    for (const QString &line : sent) out.append(line.section(QLatin1Char(' '), 0, 1));
+    for (const QString &line : sent) {
+        out.append(line.startsWith(QLatin1String("iq ")) ? QStringLiteral("iq ") + line.section(QLatin1Char(' '), 2)
+                                                         : line);
+    }
     return out;
 }
 
-TEST_F(EMClientSignInAgain, sendsWhatItsFirstSignInSentUnderTheSameIds) {
+QStringList requestIds(const QStringList &sent) {
+    QStringList ids;
+    for (const QString &line : sent) {
+        if (line.startsWith(QLatin1String("iq "))) ids.append(line.section(QLatin1Char(' '), 1, 1));
+    }
+    return ids;
+}
+
+TEST_F(EMClientSignInAgain, sendsWhatItsFirstSignInSentUnderNewIds) {
     ASSERT_FALSE(signInAndWait(*client_, kMe, EMAccountRule::passwordForAccount(kMe)));
     int &completions = completions_[0];
     EMErrorOpt &sendError = sendErrors_[0];
     const QStringList first = playSession(&completions, &sendError);
     // The server's time and the roster first, then presence and the ping, the archive query, the
     // text and its ping.
-    EXPECT_EQ(first, (QStringList{QStringLiteral("iq q1 urn:xmpp:time"), QStringLiteral("iq q2 jabber:iq:roster"),
-                                  QStringLiteral("presence  urn:brevanto:client:0"), QStringLiteral("iq q3 urn:xmpp:ping"),
-                                  QStringLiteral("iq q4 urn:xmpp:mam:2"), QStringLiteral("message m1 "),
-                                  QStringLiteral("iq q5 urn:xmpp:ping")}));
+    EXPECT_EQ(withoutRequestIds(first),
+              (QStringList{QStringLiteral("iq urn:xmpp:time"), QStringLiteral("iq jabber:iq:roster"),
+                           QStringLiteral("presence  urn:brevanto:client:0"), QStringLiteral("iq urn:xmpp:ping"),
+                           QStringLiteral("iq urn:xmpp:mam:2"), QStringLiteral("message m1 "),
+                           QStringLiteral("iq urn:xmpp:ping")}));
     ASSERT_EQ(completions, 0);  // the ping after the text is not answered yet
 
     ASSERT_FALSE(client_->logout(false));
@@ -137,7 +161,11 @@ TEST_F(EMClientSignInAgain, sendsWhatItsFirstSignInSentUnderTheSameIds) {
     int &completionsAfter = completions_[1];
     EMErrorOpt &sendErrorAfter = sendErrors_[1];
     const QStringList again = playSession(&completionsAfter, &sendErrorAfter);
-    EXPECT_EQ(namesAndIds(again), namesAndIds(first));
+    EXPECT_EQ(withoutRequestIds(again), withoutRequestIds(first));
+    // No id of the ended session is asked under again, so none of its answers fits the new one.
+    for (const QString &id : requestIds(again)) {
+        EXPECT_FALSE(requestIds(first).contains(id)) << id.toStdString();
+    }
     EXPECT_EQ(completions, 1);
 }
 
@@ -145,25 +173,31 @@ TEST_F(EMClientSignInAgain, answersToTheEndedSessionsRequestsReachNobody) {
     ASSERT_FALSE(signInAndWait(*client_, kMe, EMAccountRule::passwordForAccount(kMe)));
     int &completions = completions_[0];
     EMErrorOpt &sendError = sendErrors_[0];
-    (void)playSession(&completions, &sendError);
-    // q4 is the archive query, q5 the ping after the text; neither was answered.
+    const QStringList ended = playSession(&completions, &sendError);
+    // The archive query and the ping after the text; neither was answered.
+    const QString archiveQuery = idOf(ended, QStringLiteral("urn:xmpp:mam:2"));
+    const QString lastPing = idOf(ended, QStringLiteral("urn:xmpp:ping"), 1);
+    ASSERT_FALSE(archiveQuery.isEmpty());
+    ASSERT_FALSE(lastPing.isEmpty());
     ASSERT_FALSE(client_->logout(false));
     ASSERT_TRUE(ui::waitFor([&] { return completions == 1; }));
     ASSERT_FALSE(signInAndWait(*client_, kMe, EMAccountRule::passwordForAccount(kMe)));
     ui::spin();
     log_.lines.clear();
-    (void)sentSinceLastLook();
+    const QStringList fresh = sentSinceLastLook();
 
-    receive(QStringLiteral("<iq type='result' id='q5'/>"));
-    receive(QStringLiteral("<iq type='error' id='q4'/>"));
+    receive(QStringLiteral("<iq type='result' id='%1'/>").arg(lastPing));
+    receive(QStringLiteral("<iq type='error' id='%1'/>").arg(archiveQuery));
     // The marker: a message taken in after the stale answers.
     receive(QStringLiteral("<message type='chat' from='100025@im.example/phone' id='p2'><body>在吗</body></message>"));
     ASSERT_TRUE(ui::waitFor([&] { return log_.lines.contains(QStringLiteral("received p2")); }));
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(log_.lines, QStringList{QStringLiteral("received p2")});
     // The new session's own roster request is still the one waiting.
-    receive(QStringLiteral("<iq type='result' id='q2'><query xmlns='jabber:iq:roster'/></iq>"));
-    EXPECT_EQ(namesAndIds(sentSinceLastLook()), (QStringList{QStringLiteral("presence "), QStringLiteral("iq q3")}));
+    receive(QStringLiteral("<iq type='result' id='%1'><query xmlns='jabber:iq:roster'/></iq>")
+                .arg(idOf(fresh, QStringLiteral("jabber:iq:roster"))));
+    EXPECT_EQ(withoutRequestIds(sentSinceLastLook()),
+              (QStringList{QStringLiteral("presence  urn:brevanto:client:0"), QStringLiteral("iq urn:xmpp:ping")}));
 }
 
 // The sign-in record is saved at every sign-in and change of the automatic sign-in; a record that
