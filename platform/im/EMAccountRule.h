@@ -24,4 +24,15 @@ inline constexpr qsizetype kMessagingIdLength = 32;
     return TextNumber::isDecimalId(text, kMessagingIdLength);
 }
 
+// This system's people's accounts: a user id (0 to kLastAccount - kFirstAccount) + 100000, written in
+// the one form of ids (TextNumber::idText: decimal digits, no leading zero). Another spelling of a
+// number ("0110001", which a messaging server may well hold as an account of its own) is no
+// account of this system, and never stands for the account it reads as.
+inline constexpr qint64 kFirstAccount = 100000;
+inline constexpr qint64 kLastAccount = 999'999'999'999'999'999 + kFirstAccount;
+[[nodiscard]] inline bool isAccount(QStringView node) {
+    // Without a leading zero, six digits or more are kFirstAccount or above.
+    return node.size() >= 6 && TextNumber::idText(node, kLastAccount) == node;
+}
+
 }  // namespace EMAccountRule

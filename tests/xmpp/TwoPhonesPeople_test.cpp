@@ -66,36 +66,63 @@ bool noLongerFriends(Phone &phone, const QString &userId) {
     return gone;
 }
 
-// Alice writes to 林晓 from a standard client: the quick-message tab lists the chat under her
-// address, the chat opens titled by it, and 林晓's answer reaches her. Nothing is kept under a
-// number made from the address.
-TEST_F(TwoPhonesPeople, AChatWithAnAddressIsTitledByItAndAnswered) {
-    const WithAlice both = linAndAlice();
+// Someone writes to 林晓 from a standard client, at an address that is no account of this system:
+// Alice's, and one whose node spells her friend 周远's account 110002 with a leading zero (which the
+// server holds as an account of its own). The quick-message tab lists the chat under the address,
+// not under 周远's remark "周周"; the chat opens titled by it, with no person screen behind it, and
+// 林晓's answer reaches that address. Nothing is kept under a number made from the address.
+struct AddressCase {
+    const char *node;
+    const char *password;  // empty: the app's password of the account the node reads as
+};
+
+void PrintTo(const AddressCase &address, std::ostream *out) {
+    *out << address.node;
+}
+
+class TwoPhonesAddresses : public TwoPhonesPeople, public ::testing::WithParamInterface<AddressCase> {};
+
+TEST_P(TwoPhonesAddresses, AChatWithAnAddressIsTitledByItAndAnswered) {
+    const QString node = QString::fromLatin1(GetParam().node);
+    const QString password = *GetParam().password ? QString::fromLatin1(GetParam().password)
+                                                  : EMAccountRule::passwordForAccount(node);
+    ASSERT_TRUE(prosody_->createAccount(node, password));
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
     ASSERT_FALSE(HasFailure());
-    Phone &lin = *both.lin;
-    XmppBareClient *alice = both.alice.get();
-    const QString &address = both.address;
-    alice->send(QStringLiteral("<message type='chat' to='110001@%1' id='a-1'><body>你好，我是爱丽丝</body></message>")
-                    .arg(prosody_->domain()));
+    const std::unique_ptr<XmppBareClient> client = outsideClient(node, password);
+    ASSERT_TRUE(client);
+    const QString address = node + QLatin1Char('@') + prosody_->domain();
+    client->send(QStringLiteral("<message type='chat' to='110001@%1' id='a-1'><body>你好，我是爱丽丝</body></message>")
+                     .arg(prosody_->domain()));
     ASSERT_TRUE(lin.waitFor(QStringLiteral("chat ") + address, QStringLiteral("chat 1|你好，我是爱丽丝")));
 
-    EXPECT_TRUE(lin.ask(QStringLiteral("list")).contains(address + QStringLiteral("|你好，我是爱丽丝")));
+    const QString list = lin.ask(QStringLiteral("list"));
+    EXPECT_TRUE(list.contains(address + QStringLiteral("|你好，我是爱丽丝"))) << list.toStdString();
+    EXPECT_FALSE(list.contains(QStringLiteral("周周|你好，我是爱丽丝"))) << list.toStdString();
     EXPECT_EQ(lin.ask(QStringLiteral("open ") + address), QStringLiteral("opened"));
     EXPECT_EQ(lin.ask(QStringLiteral("top")), QStringLiteral("top chat 0|%1|||0|0|%1").arg(address));
+    EXPECT_EQ(lin.ask(QStringLiteral("settings")), QStringLiteral("error no chat settings button on screen"));
     EXPECT_EQ(lin.ask(QStringLiteral("write 收到，你好")), QStringLiteral("written"));
-    EXPECT_TRUE(ui::waitFor([&] { return gotBody(*alice, QStringLiteral("收到，你好")); }, kTwoPhonesAnswerMs,
-                            QStringLiteral("林晓's answer at Alice's client")));
+    EXPECT_TRUE(ui::waitFor([&] { return gotBody(*client, QStringLiteral("收到，你好")); }, kTwoPhonesAnswerMs,
+                            QStringLiteral("林晓's answer at the address")));
     EXPECT_EQ(lin.ask(QStringLiteral("chat ") + address), QStringLiteral("chat 2|你好，我是爱丽丝|收到，你好"));
 
     const QStringList conversations =
         lin.ask(QStringLiteral("conversations")).section(QLatin1Char(' '), 1).split(QLatin1Char(','));
     EXPECT_TRUE(conversations.contains(address));
     EXPECT_FALSE(conversations.contains(QStringLiteral("0")));
+    EXPECT_FALSE(conversations.contains(node));
     EXPECT_EQ(lin.ask(QStringLiteral("friend -100000")), QStringLiteral("friend none"));
     EXPECT_EQ(lin.ask(QStringLiteral("friend ") + address), QStringLiteral("friend none"));
 
     EXPECT_EQ(lin.quit(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Addresses, TwoPhonesAddresses,
+                         ::testing::Values(AddressCase{"alice", "secret"}, AddressCase{"0110002", ""}),
+                         [](const ::testing::TestParamInfo<AddressCase> &info) {
+                             return std::string(info.param.node[0] == '0' ? "LeadingZero" : "Alice");
+                         });
 
 // Alice sends 林晓 a text longer than the app itself sends: it arrives whole and is acknowledged.
 TEST_F(TwoPhonesPeople, ALongTextFromAnotherClientArrivesWhole) {

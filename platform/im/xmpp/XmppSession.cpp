@@ -88,7 +88,7 @@ QString XmppSession::accountOf(const QString &jid) const {
     const int at = jid.indexOf(QLatin1Char('@'));
     if (at <= 0 || jid.contains(QLatin1Char('/'))) return {};
     const QString node = jid.left(at);
-    return jid.mid(at + 1) == settings_.domain && EMAccountRule::isMessagingId(node) ? node : QString();
+    return jid.mid(at + 1) == settings_.domain && EMAccountRule::isAccount(node) ? node : QString();
 }
 
 QString XmppSession::bareOf(const QString &jid) {

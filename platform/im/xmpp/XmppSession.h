@@ -54,7 +54,8 @@ public:
     // The bare JID of an account (a bare address is its own).
     [[nodiscard]] QString jidOf(const QString &account) const;
     [[nodiscard]] QString roomJid(const QString &groupId) const;
-    // The account of a JID of our domain (node of digits), or empty.
+    // The account of a JID of our domain whose node is one of this system's accounts in their one
+    // form (EMAccountRule::isAccount), or empty: "0110001@<domain>" is not 110001.
     [[nodiscard]] QString accountOf(const QString &jid) const;
     // Who a one-to-one message comes from: the account of a JID of our domain, or for any other
     // person's bare address (a standard client's account) that address itself, which no
