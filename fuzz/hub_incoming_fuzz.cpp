@@ -214,7 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!message) {
         return 0;
     }
-    if (const qint64 stamp = XmppMessageHandler::delayStamp(stanza)) {
+    if (const qint64 stamp =
+            groupChat ? 0 : XmppMessageHandler::waitedStamp(stanza, kHubDomain, kHubMe + QLatin1Char('@') + kHubDomain)) {
         message->timestamp = stamp;
     }
     message->conversationId = to;

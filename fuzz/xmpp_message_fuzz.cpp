@@ -52,7 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!message) {
         return 0;
     }
-    if (const qint64 stamp = XmppMessageHandler::delayStamp(stanza)) {
+    // A room's live message takes no stamp (its history is not asked for); a one-to-one message
+    // the one its server added when it waited there.
+    const QString domain = session->settings().domain;
+    if (const qint64 stamp =
+            groupChat ? 0 : XmppMessageHandler::waitedStamp(stanza, domain, QStringLiteral("100012@") + domain)) {
         message->timestamp = stamp;
     }
     message->conversationId = groupChat ? room : from;

@@ -9,7 +9,6 @@
 #include "im/QX_MessageSender.h"
 #include "im/QX_RollCallLive.h"
 #include "im/QX_RollCallPoster.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/ServerClock.h"
 #include "platform/foundation/Uuid.h"
@@ -141,10 +140,9 @@ bool QX_EMCmdMessageHandler::isRollCall(const EMMessagePtr &command, QString *uu
 }
 
 bool QX_EMCmdMessageHandler::isLive(const EMMessage &rollCall) {
-    // A stamp of the server's is measured against the server's time: the phone's own clock may be
-    // set an hour off either way.
-    const qint64 now = rollCall.serverStamped ? ServerClock::nowMs() : Clock::nowMs();
-    return now - rollCall.timestamp <= kRollCallLiveMs;
+    // A message's time is on the servers' clock: the phone's own clock may be set an hour off
+    // either way.
+    return ServerClock::nowMs() - rollCall.timestamp <= kRollCallLiveMs;
 }
 
 // ---- revocation ------------------------------------------------------------------------------

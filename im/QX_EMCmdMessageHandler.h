@@ -84,9 +84,9 @@ private:
     void awaitRevoked(const EMMessagePtr &command);
     // The roll call's uuid when the command is a roll call (whoever sent it).
     [[nodiscard]] static bool isRollCall(const EMMessagePtr &command, QString *uuid);
-    // Whether a roll call is still live: its time is the server's stamp when it waited there
-    // (measured against the server's time, whatever the phone's clock says), else the moment it
-    // came in.
+    // Whether a roll call is still live: its time is the server's stamp when it waited there, else
+    // the moment it came in, both on the servers' clock and measured against it, whatever the
+    // phone's clock says.
     [[nodiscard]] static bool isLive(const EMMessage &rollCall);
     // Keeps a member-centre service until its request answered; null when none is installed.
     std::shared_ptr<QX_RollCallPoster> keptService();

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ServerClock.h"
 #include "platform/foundation/Uuid.h"
 
 #include <QDir>
@@ -103,8 +104,8 @@ EMMessage::EMMessage(const QString &conversationId_, const QString &from_, const
       conversationId(conversationId_),
       from(from_),
       to(to_),
-      timestamp(Clock::nowMs()),
-      localTime(timestamp),
+      timestamp(ServerClock::nowMs()),
+      localTime(Clock::nowMs()),
       ext(std::move(ext_)),
       body(std::move(body_)) {}
 

@@ -56,12 +56,11 @@ public:
     QString to;
     EMChatType chatType = EMChatTypeChat;
     EMMessageDirection direction = EMMessageDirectionSend;
-    qint64 timestamp = 0;  // ms since 1970, service time
-    // The timestamp is the server's stamp on a received message that waited there (offline
-    // storage, the archive, a resumed stream), on the servers' clock (ServerClock); otherwise it is
-    // the moment this device took the message in or made it, on the phone's own clock. Not stored.
-    bool serverStamped = false;
-    qint64 localTime = 0;  // ms since 1970, when this device stored it
+    // ms since 1970 on the servers' clock (ServerClock), whatever the phone's own clock says: the
+    // server's stamp on a received message that waited there (offline storage, the archive, a
+    // resumed stream), else the servers' time when this device took the message in or made it.
+    qint64 timestamp = 0;
+    qint64 localTime = 0;  // ms since 1970 on the phone's clock, when this device stored it
     bool isRead = false;
     bool isReadAcked = false;
     bool isDeliverAcked = false;

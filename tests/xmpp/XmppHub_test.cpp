@@ -29,6 +29,7 @@
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_GroupManger.h"
 #include "im/QX_MessageFormat.h"
+#include "messages/QX_MessageVCManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PrivacyAccess.h"
@@ -46,6 +47,7 @@
 #include "tests/xmppsupport/ClientSignIn.h"
 #include "tools/devserver/messaging/DevMessagingCommands.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -787,6 +789,50 @@ TEST_P(XmppHubWrongClock, ATimeAnswerThatFailsIsAskedAgainAndTheKnownTimeStays) 
         EXPECT_LT(qAbs(ServerClock::offsetMs() + GetParam()), 60 * 1000);
         wiretap_->unhook();
     }
+}
+
+// Another client puts time stamps of its own into what it sends live: one in 2099, and ones claiming
+// to be the server's (offline storage's, from the domain; a resumed stream's, from the phone's own
+// account). None of them is the server's: each message's time is the servers' time as it came,
+// whatever the phone's clock says, and a conversation that came after them is listed above.
+TEST_P(XmppHubWrongClock, ALiveMessagesOwnStampIsNotTheServers) {
+    const QString domain = settings_.domain;
+    const QStringList claims{
+        QStringLiteral("<delay xmlns='urn:xmpp:delay' stamp='2099-01-01T00:00:00Z'/>"),
+        QStringLiteral("<delay xmlns='urn:xmpp:delay' from='%1' stamp='2099-01-01T00:00:00Z'/>").arg(domain),
+        QStringLiteral("<delay xmlns='urn:xmpp:delay' from='%1@%2' stamp='2001-01-01T00:00:00.000Z'/>").arg(kXmppHubMe, domain),
+    };
+    open(kXmppHubPeer);
+    XmppBareClient peer;
+    ASSERT_TRUE(peer.connect(settings_, kXmppHubPeer, EMAccountRule::passwordForAccount(kXmppHubPeer)));
+    for (int i = 0; i < claims.size(); ++i) {
+        SCOPED_TRACE(claims.at(i).toStdString());
+        const QString body = QStringLiteral("第%1条").arg(i + 1);
+        // The servers' clock is the machine's: the phone's alone is set off.
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        peer.send(QStringLiteral("<message type='chat' to='%1@%2' id='own-%3'><body>%4</body>%5</message>")
+                      .arg(kXmppHubMe, domain)
+                      .arg(i + 1)
+                      .arg(body, claims.at(i)));
+        ASSERT_TRUE(waitFor([&] { return texts(kXmppHubPeer).contains(body); }));
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        const EMMessagePtr message = stored(kXmppHubPeer).constLast();
+        // The servers' time is learnt from a time in whole seconds: within a second of it.
+        EXPECT_GE(message->timestamp, before - 1000);
+        EXPECT_LE(message->timestamp, after + 1000);
+    }
+
+    open(QStringLiteral("100026"));
+    XmppBareClient later;
+    ASSERT_TRUE(later.connect(settings_, QStringLiteral("100026"), EMAccountRule::passwordForAccount(QStringLiteral("100026"))));
+    later.send(QStringLiteral("<message type='chat' to='%1@%2' id='later-1'><body>后来</body></message>").arg(kXmppHubMe, domain));
+    ASSERT_TRUE(waitFor([&] { return texts(QStringLiteral("100026")) == QStringList{QStringLiteral("后来")}; }));
+    QX_MessageVCManager list;
+    QStringList order;
+    for (const EMConversationPtr &conversation : list.resortMessageSequence()) {
+        order << conversation->conversationId();
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("100026"), kXmppHubPeer}));
 }
 
 INSTANTIATE_TEST_SUITE_P(HourOff, XmppHubWrongClock, ::testing::Values(qint64(3600 * 1000), qint64(-3600 * 1000)),

@@ -1,6 +1,7 @@
 #include "platform/im/xmpp/XmppMessageCodec.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ServerClock.h"
 #include "platform/im/xmpp/XmppStream.h"
 
 #include <QJsonArray>
@@ -175,8 +176,8 @@ EMMessagePtr decode(const XmlElement &stanza, const QString &from, const QString
     m->from = from;
     m->to = to;
     m->chatType = chatType;
-    m->timestamp = Clock::nowMs();
-    m->localTime = m->timestamp;
+    m->timestamp = ServerClock::nowMs();
+    m->localTime = Clock::nowMs();
     m->status = EMMessageStatusSucceed;
     m->direction = EMMessageDirectionReceive;
 

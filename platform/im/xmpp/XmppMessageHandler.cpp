@@ -1,6 +1,6 @@
 #include "platform/im/xmpp/XmppMessageHandler.h"
 
-#include "platform/foundation/Clock.h"
+#include "platform/foundation/ServerClock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
@@ -22,6 +22,7 @@ const QString kXmppNsForward = QStringLiteral("urn:xmpp:forward:0");
 const QString kXmppNsSid = QStringLiteral("urn:xmpp:sid:0");
 const QString kXmppNsRsm = QStringLiteral("http://jabber.org/protocol/rsm");
 const QString kXmppNsCarbons = QStringLiteral("urn:xmpp:carbons:2");
+const QString kXmppNsDelay = QStringLiteral("urn:xmpp:delay");
 // Archive ids longer than this are no server's.
 constexpr int kXmppMaxServerId = 256;
 // Messages fetched per archive page, and at most on a device's first run.
@@ -37,21 +38,37 @@ XmppMessageHandler::XmppMessageHandler(XmppSession &session) : session_(session)
     for (const QJsonValue &v : seen) seenCommands_.append(v.toString());
 }
 
-qint64 XmppMessageHandler::delayStamp(const XmlElement &stanza) {
-    const XmlElement *delay = stanza.child(QStringLiteral("delay"), QStringLiteral("urn:xmpp:delay"));
+namespace {
+
+// The servers' time of a <delay/> element (XEP-0203), or 0; never later than the servers' now.
+qint64 stampOf(const XmlElement *delay) {
     if (!delay) return 0;
     const QString stamp = delay->attr(QStringLiteral("stamp"));
     const QDateTime when = QDateTime::fromString(stamp, Qt::ISODateWithMs);
     if (!when.isValid()) return 0;
     const qint64 ms = when.toMSecsSinceEpoch();
-    if (stamp.contains(QLatin1Char('.'))) return ms;
     // A stamp in whole seconds (offline storage writes them so) only says the message came within
-    // that second. It is taken as the second's end, never later than now on the clock that stamps
-    // the messages taken in live (the phone's), so that a message which waited at the server sorts
-    // after one taken in live earlier in the same second and before one taken in live after it.
-    // (The servers' clock as learnt is only known to within its second: capped by it, a message
-    // restored from the archive could sort after a live one that came later.)
-    return qMin(ms + 999, qMax(ms, Clock::nowMs()));
+    // that second: it is taken as the second's end, so that a message which waited at the server
+    // sorts after one taken in live earlier in the same second. No stamp is later than the
+    // servers' now, the time a message taken in live gets: nothing sorts above what comes after it.
+    return qMin(stamp.contains(QLatin1Char('.')) ? ms : ms + 999, ServerClock::nowMs());
+}
+
+}  // namespace
+
+qint64 XmppMessageHandler::delayStamp(const XmlElement &element) {
+    return stampOf(element.child(QStringLiteral("delay"), kXmppNsDelay));
+}
+
+qint64 XmppMessageHandler::waitedStamp(const XmlElement &stanza, const QString &server, const QString &ownJid) {
+    // The sender may put delays of its own into what it sends, claiming to be anyone's (the server
+    // passes them on); the server adds its own after everything the message holds.
+    const QList<XmlElement> &children = stanza.children();
+    if (children.isEmpty() || server.isEmpty()) return 0;
+    const XmlElement &last = children.last();
+    if (last.name() != QLatin1String("delay") || last.xmlns() != kXmppNsDelay) return 0;
+    const QString by = last.attr(QStringLiteral("from"));
+    return by == server || by == ownJid ? stampOf(&last) : 0;
 }
 
 void XmppMessageHandler::send(const EMMessagePtr &message, EMTransport::Progress progress, EMTransport::SendDone done) {
@@ -138,7 +155,8 @@ bool XmppMessageHandler::handle(const XmlElement &stanza) {
         return true;
     }
     const QString serverId = stanzaId(stanza, session_.ownJid());
-    const bool delivered = handleChat(stanza, delayStamp(stanza), serverId, false);
+    const bool delivered =
+        handleChat(stanza, waitedStamp(stanza, session_.settings().domain, session_.ownJid()), serverId, false);
     // The archive position moves with the live stream only once this session has caught up
     // on the archive: then the stream brings every archived message in order. Before that
     // (offline storage hands over what it kept, which is not all the archive holds) a
@@ -197,10 +215,9 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
     EMMessagePtr m = XmppMessageCodec::decode(stanza, from, to, EMChatType(chatType));
     const auto store = client->store();
     if (!m || !store) return;
-    if (timestamp > 0) {
-        m->timestamp = timestamp;
-        m->serverStamped = true;
-    }
+    // What waited at the server carries the server's stamp; what comes live is as new as the
+    // servers' time now (decode's).
+    if (timestamp > 0) m->timestamp = timestamp;
     m->serverId = serverId;
     EMChatManager *chats = client->chatManager();
     const bool fromOurClient = stanza.child(QStringLiteral("em"), XmppMessageCodec::kOwnNs) != nullptr;

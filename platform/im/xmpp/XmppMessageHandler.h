@@ -43,9 +43,16 @@ public:
     // counts as delivered for its sender).
     void flushReceipts();
 
-    // Server time of a <delay/> (XEP-0203) child, or 0; a stamp in whole seconds gives the end of
-    // that second, at most now.
-    [[nodiscard]] static qint64 delayStamp(const XmlElement &stanza);
+    // The servers' time of the <delay/> (XEP-0203) child of an element the server wrote itself
+    // (the archive's <forwarded/> around a message it hands over), or 0. A stamp in whole seconds
+    // gives the end of that second; no stamp is later than the servers' now (ServerClock).
+    [[nodiscard]] static qint64 delayStamp(const XmlElement &element);
+    // The stamp the account's own server put on a message that waited for it, read as delayStamp
+    // reads it, or 0. Only that one is the server's: offline storage (a delay from `server`, the
+    // account's domain) and the queue of a resumed stream (from `ownJid`, the account's bare
+    // address) add it as the stanza's last element. Any other delay in a message is its sender's
+    // claim, which the server passes on.
+    [[nodiscard]] static qint64 waitedStamp(const XmlElement &stanza, const QString &server, const QString &ownJid);
     // The id that the archive `by` gave the stanza (XEP-0359 stanza-id), or empty.
     [[nodiscard]] static QString stanzaId(const XmlElement &stanza, const QString &by);
     // Whether the store already holds the message (see deliver).

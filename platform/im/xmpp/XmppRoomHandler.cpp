@@ -327,8 +327,10 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
         const XmlElement *own = message.child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
         if (own && own->attr(QStringLiteral("kind")) == QString::number(int(EMMessageBodyTypeCmd))) return true;
     }
-    session_.messages().deliver(message, real.isEmpty() ? from : real, groupId, EMChatTypeGroupChat,
-                                XmppMessageHandler::delayStamp(message), serverId, false, false);
+    // The room's own history is not asked for, so nothing live waited there: a delay in it is the
+    // sender's claim, and the message is as new as the servers' time now.
+    session_.messages().deliver(message, real.isEmpty() ? from : real, groupId, EMChatTypeGroupChat, 0, serverId,
+                                false, false);
     return true;
 }
 
