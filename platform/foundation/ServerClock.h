@@ -10,7 +10,9 @@
 // phone's clock stands in.
 class ServerClock final {
 public:
-    // The servers' time now, in milliseconds since 1970.
+    // The servers' time now, in milliseconds since 1970. Once learnt it does not go back by a
+    // correction of the learnt difference (it stands still until it has caught up), so what is
+    // stamped later is never older.
     [[nodiscard]] static qint64 nowMs();
     // How far the servers' clock is ahead of the phone's (negative: behind); 0 until learnt.
     [[nodiscard]] static qint64 offsetMs();
@@ -18,8 +20,9 @@ public:
 
     // A server said its time was `serverMs` in the answer to a request sent at `askedMs` and
     // answered at `answeredMs` (both on the phone's clock). `resolutionMs` is how finely the
-    // server gave it (1000 for a time in whole seconds, which it truncated): the server's
-    // moment is taken as the middle of the round trip and of that second.
+    // server gave it (1000 for a time in whole seconds, which it truncated): the first answer's
+    // moment is taken as the middle of the round trip and of that second; a later answer moves the
+    // difference only as far as it must to fit that answer.
     static void learn(qint64 serverMs, qint64 askedMs, qint64 answeredMs, qint64 resolutionMs = 1);
 
     // Forgets what was learnt (a test's fresh process).

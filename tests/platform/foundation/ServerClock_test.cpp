@@ -1,0 +1,52 @@
+// The servers' time as the phone learns it from answers in whole seconds: a later answer moves the
+// learnt difference only as far as it must, and what the phone stamps later is never older.
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/ServerClock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Relearn {
+    const char *name;
+    qint64 serverMs;  // the second answer's time, asked at 10,000 and answered at 10,100
+    qint64 offsetMs;  // the learnt difference after it
+    qint64 nowMs;     // the servers' time the phone gives at 10,100, right after it
+};
+
+void PrintTo(const Relearn &relearn, std::ostream *out) {
+    *out << relearn.name;
+}
+
+class ServerClockRelearn : public ::testing::TestWithParam<Relearn> {};
+
+// The first answer: 10,000,000 in whole seconds, asked at 0 and answered at 100, taken as the
+// middle of the round trip and of the second: 10,000,500 at 50.
+TEST_P(ServerClockRelearn, ALaterAnswerMovesTheTimeAsLittleAsItMustAndNeverBack) {
+    Clock::setNowMs(100);
+    ServerClock::learn(10'000'000, 0, 100, 1000);
+    ASSERT_EQ(ServerClock::offsetMs(), 10'000'450);
+    Clock::setNowMs(10'000);
+    EXPECT_EQ(ServerClock::nowMs(), 10'010'450);
+    Clock::setNowMs(10'100);
+    ServerClock::learn(GetParam().serverMs, 10'000, 10'100, 1000);
+    EXPECT_EQ(ServerClock::offsetMs(), GetParam().offsetMs);
+    EXPECT_EQ(ServerClock::nowMs(), GetParam().nowMs);
+    ServerClock::reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ServerClockRelearn,
+    ::testing::Values(
+        // 10,010,000 in whole seconds allows 9,999,900 to 10,001,000: the difference learnt fits.
+        Relearn{"Consistent", 10'010'000, 10'000'450, 10'010'550},
+        // 10,009,000 allows 9,998,900 to 10,000,000: back by 450, and the time given out stands
+        // still (at 10,010,450, given out at 10,000) until it has caught up.
+        Relearn{"Behind", 10'009'000, 10'000'000, 10'010'450},
+        // 10,012,000 allows 10,001,900 to 10,003,000.
+        Relearn{"Ahead", 10'012'000, 10'001'900, 10'012'000},
+        // The phone's clock was set an hour ahead: taken at once.
+        Relearn{"PhoneAnHourAhead", 6'410'000, 6'401'000, 6'411'100}),
+    [](const ::testing::TestParamInfo<Relearn> &info) { return std::string(info.param.name); });
+
+}  // namespace
