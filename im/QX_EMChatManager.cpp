@@ -613,6 +613,14 @@ void QX_EMChatManager::didMessageAttachmentsStatusChanged(const EMMessagePtr &me
     }
 }
 
+void QX_EMChatManager::didUpdateKeepingMessages(bool keeping) {
+    emit keepingMessagesChanged(keeping);
+}
+
+bool QX_EMChatManager::isKeepingMessages() {
+    return EMClient::sharedClient()->chatManager()->isKeepingMessages();
+}
+
 // ---- contact events --------------------------------------------------------------------------
 
 void QX_EMChatManager::didReceiveAgreedFromUsername(const QString &username) {

@@ -263,6 +263,10 @@ public:
     void didReceiveHasDeliveredAcks(const QList<EMMessagePtr> &messages) override;
     void didMessageStatusChanged(const EMMessagePtr &message, const EMErrorOpt &error) override;
     void didMessageAttachmentsStatusChanged(const EMMessagePtr &message, const EMErrorOpt &error) override;
+    void didUpdateKeepingMessages(bool keeping) override;
+    // Whether the messages that come are kept (EMChatManager::isKeepingMessages): not while the
+    // disk is full, until what could not be kept has come again.
+    [[nodiscard]] static bool isKeepingMessages();
 
     void didReceiveAgreedFromUsername(const QString &username) override;
     void didReceiveDeclinedFromUsername(const QString &username) override;
@@ -294,6 +298,8 @@ signals:
     // refreshTV last: loaded (loginType 0), or stopped at a failed step (loginType 2 to 5).
     void addressDataLoaded();
     void addressDataFailed(unsigned loginType);
+    // The messages that come are kept again, or are not any more.
+    void keepingMessagesChanged(bool keeping);
 
 private:
     QX_EMChatManager();

@@ -5,15 +5,20 @@
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_KitScreen.h"
 
+#include <QLabel>
+
 namespace {
 
 constexpr int kMessageViewRowHeight = 70;
 constexpr int kMessageViewHeaderHeight = 104;
+// The band that says messages could not be kept: its text's padding around it.
+constexpr int kMessageViewNoticePadding = 8;
 
 }  // namespace
 
 const QString QX_MessageView::kMayKnowTitle = QStringLiteral("可能认识的人");
 const QString QX_MessageView::kInboxTitle = QStringLiteral("验证消息");
+const QString QX_MessageView::kNotKeptNotice = QStringLiteral("存储空间不足，新消息未能保存");
 
 QX_MessageView::QX_MessageView(const QRect &frame, QWidget *parent) : QWidget(parent) {
     setGeometry(frame);
@@ -28,6 +33,38 @@ QX_MessageView::QX_MessageView(const QRect &frame, QWidget *parent) : QWidget(pa
     msgTableView_->setDataSource(this);
     msgTableView_->setDelegate(this);
     msgTableView_->show();
+
+    notKeptNotice_ = new QLabel(kNotKeptNotice, this);
+    notKeptNotice_->setObjectName(QStringLiteral("notKeptNotice"));
+    notKeptNotice_->setTextFormat(Qt::PlainText);
+    notKeptNotice_->setWordWrap(true);
+    notKeptNotice_->setAlignment(Qt::AlignCenter);
+    notKeptNotice_->setFont(QX_KitScreen::systemFont(14));
+    notKeptNotice_->setContentsMargins(kMessageViewNoticePadding, kMessageViewNoticePadding, kMessageViewNoticePadding,
+                                       kMessageViewNoticePadding);
+    notKeptNotice_->setAutoFillBackground(true);
+    QPalette palette = notKeptNotice_->palette();
+    palette.setColor(QPalette::Window, QColor(0xFF, 0xF1, 0xF0));
+    palette.setColor(QPalette::WindowText, QColor(0xCF, 0x13, 0x22));
+    notKeptNotice_->setPalette(palette);
+    notKeptNotice_->hide();
+}
+
+void QX_MessageView::setNotKeptNoticeShown(bool shown) {
+    if (notKeptNotice_->isVisibleTo(this) == shown) {
+        return;
+    }
+    notKeptNotice_->setVisible(shown);
+    layoutParts();
+}
+
+void QX_MessageView::layoutParts() {
+    int top = 0;
+    if (notKeptNotice_->isVisibleTo(this)) {
+        top = notKeptNotice_->heightForWidth(width());
+        notKeptNotice_->setGeometry(0, 0, width(), top);
+    }
+    msgTableView_->setGeometry(0, top, width(), height() - top);
 }
 
 QX_FieldButton *QX_MessageView::createButtonWithButtonFrame(const QRect &frame, const QString &title) {

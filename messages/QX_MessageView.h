@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class ImageView;
+class QLabel;
 class QX_FieldButton;
 class QX_MessageCell;
 
@@ -39,6 +40,7 @@ class QX_MessageView final : public QWidget, public TableViewDataSource, public 
 public:
     static const QString kMayKnowTitle;  // "可能认识的人"
     static const QString kInboxTitle;    // "验证消息"
+    static const QString kNotKeptNotice;  // "存储空间不足，新消息未能保存"
 
     explicit QX_MessageView(const QRect &frame, QWidget *parent = nullptr);
 
@@ -52,6 +54,10 @@ public:
     // Shows the red dot for a non-empty list of command messages, hides it otherwise.
     void receiveCmdMessages(const QList<EMMessagePtr> &messages);
     void setRedPointShown(bool shown);
+    // The band above the list that says the messages that came could not be kept (a full disk):
+    // the list stands below it, whole, never under it.
+    void setNotKeptNoticeShown(bool shown);
+    [[nodiscard]] QLabel *notKeptNotice() const { return notKeptNotice_; }
 
     [[nodiscard]] TableView *msgTableView() const { return msgTableView_; }
     [[nodiscard]] QWidget *headerView() const { return headerView_; }
@@ -70,6 +76,7 @@ public:
 private:
     [[nodiscard]] QX_FieldButton *createButtonWithButtonFrame(const QRect &frame, const QString &title);
     void buildHeader();
+    void layoutParts();
 
     WeakDelegate<QX_MessageViewDelegate> delegate_;
     QList<EMConversationPtr> messageArr_;
@@ -78,4 +85,5 @@ private:
     QX_FieldButton *mayKnowBtn_ = nullptr;
     QX_FieldButton *messageBtn_ = nullptr;
     QWidget *redPointView_ = nullptr;
+    QLabel *notKeptNotice_ = nullptr;
 };

@@ -138,6 +138,7 @@ void QX_MessageViewController::layoutSubviews() {
     auto *view = new QX_MessageView(listFrame, this);
     view->setDelegate(this);
     view->setRedPointShown(redPoint_);
+    view->setNotKeptNoticeShown(!QX_EMChatManager::isKeepingMessages());
     view->show();
     messageView_ = view;
     reloadList();
@@ -163,6 +164,7 @@ void QX_MessageViewController::listenToAddressData() {
     }
     disconnect(loadedConnection_);
     disconnect(failedConnection_);
+    disconnect(keepingConnection_);
     listenedHub_ = hub;
     // Every tab hears the end of the chain, whoever was told last; a failure ends the loading
     // view and brings the retry bar back.
@@ -170,6 +172,14 @@ void QX_MessageViewController::listenToAddressData() {
                                 &QX_MessageViewController::addressDataEnded);
     failedConnection_ = connect(hub, &QX_EMChatManager::addressDataFailed, this,
                                 &QX_MessageViewController::addressDataEnded);
+    keepingConnection_ = connect(hub, &QX_EMChatManager::keepingMessagesChanged, this, [this](bool keeping) {
+        if (messageView_) {
+            messageView_->setNotKeptNoticeShown(!keeping);
+        }
+    });
+    if (messageView_) {
+        messageView_->setNotKeptNoticeShown(!QX_EMChatManager::isKeepingMessages());
+    }
 }
 
 void QX_MessageViewController::addressDataEnded() {

@@ -22,7 +22,7 @@ class QX_MessageVCManager;
 // loading it shows the loading view; when a step of it failed, the retry bar. A circle list that
 // failed covers nothing: the list shows (a circle's row by its id until the circle list comes)
 // under a strip that says the circle list failed, whose tap asks it again, as the tab's showing
-// again does.
+// again does. While messages that came could not be kept (a full disk), a band above the list says so.
 class QX_MessageViewController final : public QX_BaseViewController,
                                        public QX_MessageViewDelegate,
                                        public QX_EMloginTypeViewDelegate {
@@ -112,6 +112,7 @@ private:
     QPointer<QX_EMChatManager> listenedHub_;
     QMetaObject::Connection loadedConnection_;
     QMetaObject::Connection failedConnection_;
+    QMetaObject::Connection keepingConnection_;
     // The red dot survives a new list view.
     bool redPoint_ = false;
     QList<EMMessagePtr> arrived_;

@@ -278,7 +278,16 @@ void EMChatManager::sendMessageReadAck(const EMMessagePtr &message, Completion c
     EMTransport *transport = client_->transport();
     if (!transport || !message) return;
     message->isReadAcked = true;
-    storeIfKnown(message);
+    // Only a message this device keeps is marked read for its sender, and only once its mark is
+    // kept: a message the store lost, or a mark a full disk refused, comes again.
+    if (!storeIfKnown(message)) {
+        message->isReadAcked = false;
+        if (completion) {
+            const EMError error{EMErrorFileInvalid, QStringLiteral("the message is not kept")};
+            transport->post([message, completion, error] { completion(message, error); });
+        }
+        return;
+    }
     transport->sendReadAck(client_, message);
     if (completion) {
         transport->post([message, completion] { completion(message, std::nullopt); });
@@ -295,11 +304,19 @@ void EMChatManager::removeDelegate(EMChatManagerDelegate *delegate) {
 
 void EMChatManager::accountChanged() {
     conversations_.clear();
+    // What another account (or a session before) could not keep is no news to this one.
+    setKeepingMessages(true);
 }
 
-void EMChatManager::receiveMessage(const EMMessagePtr &routed) {
+void EMChatManager::setKeepingMessages(bool keeping) {
+    if (keepingMessages_ == keeping) return;
+    keepingMessages_ = keeping;
+    delegates_.forEach([&](EMChatManagerDelegate *d) { d->didUpdateKeepingMessages(keeping); });
+}
+
+bool EMChatManager::receiveMessage(const EMMessagePtr &routed) {
     const auto store = client_->store();
-    if (!store || !routed) return;
+    if (!store || !routed) return false;
     auto m = std::make_shared<EMMessage>(*routed);
     m->direction = EMMessageDirectionReceive;
     m->status = EMMessageStatusSucceed;
@@ -311,7 +328,7 @@ void EMChatManager::receiveMessage(const EMMessagePtr &routed) {
     if (m->bodyType() == EMMessageBodyTypeCmd) {
         const QList<EMMessagePtr> list{m};
         delegates_.forEach([&](EMChatManagerDelegate *d) { d->didReceiveCmdMessages(list); });
-        return;
+        return true;
     }
 
     // The receiver starts without the attachment; thumbnails and voice come along: at once
@@ -351,8 +368,9 @@ void EMChatManager::receiveMessage(const EMMessagePtr &routed) {
         m->messageId = Uuid::create();
     }
     const bool isNew = !store->conversationType(m->conversationId).has_value();
-    store->createConversation(m->conversationId, conversationTypeFor(m->chatType));
-    store->saveMessage(m);
+    // A message the store refused is not shown: it would be gone at the next look.
+    if (!store->createConversation(m->conversationId, conversationTypeFor(m->chatType)) || !store->saveMessage(m))
+        return false;
     if (isNew) {
         QPointer<EMChatManager> self(this);
         const EMConversationListChange change(
@@ -362,6 +380,7 @@ void EMChatManager::receiveMessage(const EMMessagePtr &routed) {
     const QList<EMMessagePtr> list{m};
     delegates_.forEach([&](EMChatManagerDelegate *d) { d->didReceiveMessages(list); });
     if (fetchLater) fetchSmallParts(m);
+    return true;
 }
 
 void EMChatManager::fetchSmallParts(const EMMessagePtr &m) {

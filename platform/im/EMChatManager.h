@@ -43,6 +43,8 @@ public:
     virtual void didReceiveHasDeliveredAcks(const QList<EMMessagePtr> &) {}
     virtual void didMessageStatusChanged(const EMMessagePtr &, const EMErrorOpt &) {}
     virtual void didMessageAttachmentsStatusChanged(const EMMessagePtr &, const EMErrorOpt &) {}
+    // Whether the messages that come are kept changed (EMChatManager::isKeepingMessages).
+    virtual void didUpdateKeepingMessages(bool) {}
 };
 
 // Conversations, sending and attachment downloads of the signed-in account.
@@ -93,14 +95,22 @@ public:
     void addDelegate(EMChatManagerDelegate *delegate, QObject *owner = nullptr);
     void removeDelegate(EMChatManagerDelegate *delegate);
 
-    // Service side: a message routed to this account, and the outcome of a send.
-    void receiveMessage(const EMMessagePtr &routed);
+    // Service side: a message routed to this account, and the outcome of a send. A message that
+    // could not be stored (a full disk) is false, and nobody hears of it; a command is acted on,
+    // never stored.
+    bool receiveMessage(const EMMessagePtr &routed);
     void receiveReadAck(const QString &messageId);
     // A delivery receipt: the message and the earlier sent ones of its conversation arrived.
     void receiveDeliveryAck(const QString &messageId);
     void finishSend(const EMMessagePtr &message, const EMErrorOpt &error, const Progress &progress,
                     const Completion &completion);
     void accountChanged();
+    // Whether the messages that came to this account were kept: false from a message this device
+    // could not store (a full disk) until the service has brought it again and it was kept. The
+    // service fetches it again by itself once the store takes writes.
+    [[nodiscard]] bool isKeepingMessages() const { return keepingMessages_; }
+    // Service side: tells the listeners when it changes.
+    void setKeepingMessages(bool keeping);
 
 private:
     void download(const EMMessagePtr &message, bool thumbnail, Progress progress, Completion completion);
@@ -115,4 +125,5 @@ private:
     EMClient *client_ = nullptr;
     EMDelegateList<EMChatManagerDelegate> delegates_;
     QHash<QString, EMConversationPtr> conversations_;
+    bool keepingMessages_ = true;
 };

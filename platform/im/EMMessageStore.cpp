@@ -446,6 +446,10 @@ bool EMMessageStore::createSchema() {
     return false;
 }
 
+bool EMMessageStore::takesWrites() {
+    return batchDepth_ == 0 && db_.isOpen() && db_.exec(QStringLiteral("PRAGMA user_version=%1").arg(storeSchemaMark()));
+}
+
 QString EMMessageStore::archivePosition(const QString &archive) {
     SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT position FROM archive_positions WHERE archive = ?"));
     if (!s->isValid()) return {};

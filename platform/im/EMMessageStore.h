@@ -50,6 +50,9 @@ public:
     // batch was written.
     void beginBatch();
     bool endBatch();
+    // Whether a write commits now (the disk has room again): the store's mark written again, a
+    // page of its log. False inside a batch, whose writes commit only at its end.
+    [[nodiscard]] bool takesWrites();
 
     // Inserts or updates by message id (an update keeps the message's place in the history).
     bool saveMessage(const EMMessagePtr &message);

@@ -3,14 +3,14 @@
 #include <csignal>
 #include <sys/resource.h>
 
-FullDisk::FullDisk() {
+FullDisk::FullDisk(unsigned long long largestFile) {
     rlimit limit{};
     if (getrlimit(RLIMIT_FSIZE, &limit) != 0) {
         return;
     }
     previousLimit_ = limit.rlim_cur;
     previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    limit.rlim_cur = 0;
+    limit.rlim_cur = rlim_t(largestFile);
     active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 

@@ -11,7 +11,11 @@
 // keep it to the steps that should meet the full disk.
 class FullDisk final {
 public:
-    FullDisk();
+    FullDisk() : FullDisk(0) {}
+    // A disk with a little room left: a file may grow up to `largestFile` bytes, no further (a
+    // write that fits goes through, a larger one fails part-way, as on a disk that has that much
+    // room for the file).
+    explicit FullDisk(unsigned long long largestFile);
     ~FullDisk();
     FullDisk(const FullDisk &) = delete;
     FullDisk &operator=(const FullDisk &) = delete;

@@ -29,7 +29,10 @@
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_GroupManger.h"
 #include "im/QX_MessageFormat.h"
+#include "messages/QX_MessageCell.h"
 #include "messages/QX_MessageVCManager.h"
+#include "messages/QX_MessageView.h"
+#include "messages/QX_MessageViewController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PrivacyAccess.h"
@@ -42,6 +45,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/TextFit.h"
 #include "tests/xmppsupport/ClientSignIn.h"
@@ -52,6 +56,9 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -839,5 +846,225 @@ INSTANTIATE_TEST_SUITE_P(HourOff, XmppHubWrongClock, ::testing::Values(qint64(36
                          [](const ::testing::TestParamInfo<qint64> &info) {
                              return std::string(info.param > 0 ? "Ahead" : "Behind");
                          });
+
+// The disk fills up while 周远 writes, one to one or in their circle, from our client (whose
+// receipts count for every earlier message). A message that could not be kept is not acknowledged,
+// its archive's position stays before it, and the quick-message tab says that messages could not be
+// saved, above its list; once the disk has room the message comes again from the archive by itself,
+// without a restart, and is acknowledged, and the band goes.
+struct FullDiskRoad {
+    const char *name;
+    bool circle;
+};
+
+void PrintTo(const FullDiskRoad &road, std::ostream *out) {
+    *out << road.name;
+}
+
+class XmppHubFullDisk : public XmppHub, public ::testing::WithParamInterface<FullDiskRoad> {
+protected:
+    void SetUp() override {
+        // Receipts go at the next turn after what they acknowledge: a marker the phone sends after
+        // that turn tells that none went.
+        settings_.receiptWaitMs = 0;
+        XmppHub::SetUp();
+    }
+    [[nodiscard]] bool circle() const { return GetParam().circle; }
+    [[nodiscard]] QString conversation() const { return circle() ? kCircle : kXmppHubPeer; }
+    [[nodiscard]] EMConversationType conversationType() const {
+        return circle() ? EMConversationTypeGroupChat : EMConversationTypeChat;
+    }
+    // The first twelve characters of each text 周远 wrote, oldest first (the archive keeps the
+    // phone's markers too, and the phone restores them as its own).
+    [[nodiscard]] QStringList kept() const {
+        QStringList heads;
+        for (const EMMessagePtr &m : stored(conversation(), conversationType())) {
+            if (m->direction == EMMessageDirectionReceive) {
+                heads << m->bodyAs<EMTextMessageBody>()->text.left(12);
+            }
+        }
+        return heads;
+    }
+    [[nodiscard]] QString position() const {
+        return EMClient::sharedClient()->store()->archivePosition(circle() ? kCircle : QStringLiteral("own"));
+    }
+    // The archive id of the stored message (received, or the phone's own restored) whose text starts so.
+    [[nodiscard]] QString serverIdOf(const QString &head) const {
+        for (const EMMessagePtr &m : stored(conversation(), conversationType())) {
+            if (m->bodyAs<EMTextMessageBody>()->text.startsWith(head)) {
+                return m->serverId;
+            }
+        }
+        return {};
+    }
+    // 周远 writes, two seconds of the servers' clock after his last message: the server stamps what
+    // waits in whole seconds, and the phone knows the servers' time only to within half a second.
+    void say(const QString &id, const QString &text) {
+        ASSERT_TRUE(ui::waitFor([&] { return QDateTime::currentSecsSinceEpoch() >= lastSaid_ + 2; }, 5000,
+                                "two seconds on"));
+        lastSaid_ = QDateTime::currentSecsSinceEpoch();
+        const QString domain = settings_.domain;
+        const QString to = circle() ? kCircle + QLatin1Char('@') + settings_.conferenceDomain
+                                    : kXmppHubMe + QLatin1Char('@') + domain;
+        peer_.send(QStringLiteral("<message type='%1' to='%2' id='%3'><body>%4</body>"
+                                  "<em xmlns='urn:brevanto:message:0'/><origin-id xmlns='urn:xmpp:sid:0' id='%3'/></message>")
+                       .arg(circle() ? QStringLiteral("groupchat") : QStringLiteral("chat"), to, id, text));
+    }
+    // The ids 周远's client got receipts for.
+    [[nodiscard]] QStringList receipts() const {
+        QStringList ids;
+        for (const XmlElement &e : peer_.got) {
+            if (const XmlElement *r = e.child(QStringLiteral("received"), QStringLiteral("urn:xmpp:receipts"))) {
+                ids << r->attr(QStringLiteral("id"));
+            }
+        }
+        return ids;
+    }
+    // The phone sends 周远 a message of its own after everything it had to send in this turn and the
+    // next: once he has it, anything sent before it has reached him too.
+    bool marked() {
+        XmppSession *session = XmppSessions::of(*dynamic_cast<EMXmppTransport *>(EMClient::sharedClient()->transport()),
+                                                EMClient::sharedClient());
+        if (!session) {
+            return false;
+        }
+        const QString body = QStringLiteral("marker-%1").arg(++markers_);
+        QTimer::singleShot(0, session, [session, this, body] {
+            XmlElement marker(QStringLiteral("message"));
+            marker.setAttr(QStringLiteral("to"), kXmppHubPeer + QLatin1Char('@') + settings_.domain);
+            marker.setAttr(QStringLiteral("type"), QStringLiteral("chat"));
+            marker.addChild(QStringLiteral("body")).setText(body);
+            session->send(marker);
+        });
+        return waitFor([&] {
+            for (const XmlElement &e : peer_.got) {
+                if (e.childText(QStringLiteral("body")) == body) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+    [[nodiscard]] qint64 walSize() const {
+        return QFileInfo(Container::appData() + QStringLiteral("/im/") + kXmppHubMe + QStringLiteral("/messages.db-wal")).size();
+    }
+
+    static inline const QString kCircle = QStringLiteral("1000000000301");
+    XmppBareClient peer_;
+    int markers_ = 0;
+    qint64 lastSaid_ = 0;
+};
+
+TEST_P(XmppHubFullDisk, AMessageThatCouldNotBeKeptIsAcknowledgedOnlyOnceItCameAgain) {
+    open(kXmppHubPeer);
+    ASSERT_TRUE(peer_.connect(settings_, kXmppHubPeer, EMAccountRule::passwordForAccount(kXmppHubPeer)));
+    if (circle()) {
+        ASSERT_TRUE(component().createCircle(kCircle, QStringLiteral("班级"), {kXmppHubMe, kXmppHubPeer}));
+        ASSERT_TRUE(waitFor([] { return EMClient::sharedClient()->groupManager()->getJoinedGroups().size() == 1; }));
+        const QString room = kCircle + QLatin1Char('@') + settings_.conferenceDomain;
+        peer_.send(QStringLiteral("<presence to='%1/%2'><x xmlns='http://jabber.org/protocol/muc'><history maxstanzas='0'/></x></presence>")
+                       .arg(room, kXmppHubPeer));
+        ASSERT_TRUE(waitFor([&] { return !peer_.received("presence", "from", room + QLatin1Char('/') + kXmppHubPeer).isEmpty(); }));
+    }
+    befriendPeer();
+    session_.loginType = 0;
+    auto *tab = new QX_MessageViewController;
+    window_->setRootViewController(new NavigationController(tab));
+    ui::processEvents(6);
+    say(QStringLiteral("BEFORE-1"), QStringLiteral("BEFORE-1"));
+    ASSERT_TRUE(waitFor([&] { return kept() == QStringList{QStringLiteral("BEFORE-1")}; }));
+    if (!circle()) {
+        ASSERT_TRUE(waitFor([&] { return receipts() == QStringList{QStringLiteral("BEFORE-1")}; }));
+    }
+    const QString before = position();
+    QX_MessageView *list = tab->messageView();
+    ASSERT_NE(list, nullptr);
+    const auto noticeShown = [&] { return list->notKeptNotice()->isVisible(); };
+    EXPECT_FALSE(noticeShown());
+
+    {
+        SCOPED_TRACE("no room at all");
+        FullDisk disk;
+        ASSERT_TRUE(disk.isFull());
+        say(QStringLiteral("LOST-1"), QStringLiteral("LOST-1"));
+        ASSERT_TRUE(waitFor(noticeShown));
+        if (!circle()) {
+            // Nor is a message marked read whose mark the disk cannot keep.
+            EMClient::sharedClient()->chatManager()->sendMessageReadAck(stored(kXmppHubPeer).constFirst());
+        }
+        ASSERT_TRUE(marked());
+        EXPECT_EQ(kept(), QStringList{QStringLiteral("BEFORE-1")});
+        EXPECT_EQ(position(), before);
+        EXPECT_EQ(receipts(), circle() ? QStringList() : QStringList{QStringLiteral("BEFORE-1")});
+        EXPECT_TRUE(std::none_of(peer_.got.cbegin(), peer_.got.cend(), [](const XmlElement &e) {
+            return e.child(QStringLiteral("displayed"), QStringLiteral("urn:xmpp:chat-markers:0")) != nullptr;
+        }));
+        // The band says so above the list, which still shows the conversation whole below it.
+        QLabel *notice = list->notKeptNotice();
+        EXPECT_EQ(ui::drawnText(notice), QStringLiteral("存储空间不足，新消息未能保存"));
+        TableView *table = list->msgTableView();
+        EXPECT_GE(table->mapTo(list, QPoint(0, 0)).y(), notice->geometry().bottom() + 1);
+        ASSERT_EQ(table->visibleCells().size(), 1);
+        auto *row = qobject_cast<QX_MessageCell *>(table->visibleCells().constFirst());
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(ui::drawnText(row->messageLab()), QStringLiteral("BEFORE-1"));
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+    }
+
+    {
+        SCOPED_TRACE("room again");
+        say(QStringLiteral("LOST-2"), QStringLiteral("LOST-2"));
+        ASSERT_TRUE(waitFor([&] { return kept() == (QStringList{"BEFORE-1", "LOST-1", "LOST-2"}); }))
+            << kept().join(' ').toStdString();
+        ASSERT_TRUE(waitFor([&] { return !noticeShown() && position() == serverIdOf("LOST-2"); }, 30000))
+            << position().toStdString() << " " << serverIdOf("LOST-2").toStdString();
+        if (!circle()) {
+            // Our client counts the receipt for LOST-2 for LOST-1 too.
+            EXPECT_TRUE(waitFor([&] { return receipts().contains("LOST-2"); })) << receipts().join(' ').toStdString();
+            // The read mark the disk refused goes now.
+            EMClient::sharedClient()->chatManager()->sendMessageReadAck(stored(kXmppHubPeer).constFirst());
+            EXPECT_TRUE(waitFor([&] {
+                return std::any_of(peer_.got.cbegin(), peer_.got.cend(), [](const XmlElement &e) {
+                    const XmlElement *mark = e.child(QStringLiteral("displayed"), QStringLiteral("urn:xmpp:chat-markers:0"));
+                    return mark && mark->attr(QStringLiteral("id")) == QLatin1String("BEFORE-1");
+                });
+            }));
+        }
+    }
+
+    const QString afterLost = position();
+    const QStringList receiptsBefore = receipts();
+    {
+        SCOPED_TRACE("room for a small message only");
+        FullDisk disk(walSize() + 96 * 1024);
+        ASSERT_TRUE(disk.isFull());
+        say(QStringLiteral("BIG-1"), QStringLiteral("BIG-1 ") + QString(150000, QLatin1Char('a')));
+        ASSERT_TRUE(waitFor(noticeShown));
+        say(QStringLiteral("SMALL-1"), QStringLiteral("SMALL-1"));
+        ASSERT_TRUE(waitFor([&] { return kept().contains(QStringLiteral("SMALL-1")); }));
+        ASSERT_TRUE(marked());
+        EXPECT_EQ(kept(), (QStringList{"BEFORE-1", "LOST-1", "LOST-2", "SMALL-1"}));
+        EXPECT_EQ(position(), afterLost);
+        // Our client counts a receipt for the small one for the big one too: none goes.
+        EXPECT_EQ(receipts(), receiptsBefore);
+        EXPECT_TRUE(noticeShown());
+    }
+
+    SCOPED_TRACE("all the room back");
+    ASSERT_TRUE(waitFor([&] { return kept() == (QStringList{"BEFORE-1", "LOST-1", "LOST-2", "BIG-1 aaaaaa", "SMALL-1"}); },
+                        90000))
+        << kept().join(' ').toStdString();
+    // The position is the archive's newest: in the account's own archive, the phone's last marker.
+    const QString newest = circle() ? QStringLiteral("SMALL-1") : QStringLiteral("marker-%1").arg(markers_);
+    EXPECT_TRUE(waitFor([&] { return !noticeShown() && position() == serverIdOf(newest); }))
+        << position().toStdString() << " " << serverIdOf(newest).toStdString();
+    if (!circle()) {
+        EXPECT_TRUE(waitFor([&] { return receipts().contains("SMALL-1"); })) << receipts().join(' ').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, XmppHubFullDisk,
+                         ::testing::Values(FullDiskRoad{"OneToOne", false}, FullDiskRoad{"Circle", true}),
+                         [](const ::testing::TestParamInfo<FullDiskRoad> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -248,7 +248,11 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
     } else if (isDuplicate(*m, chatType == EMChatTypeChat ? from : to, *store, fromOurClient)) {
         return;
     }
-    chats->receiveMessage(m);
+    const bool command = m->bodyType() == EMMessageBodyTypeCmd;
+    const bool kept = chats->receiveMessage(m);
+    // A command is acted on, not kept; one that came again is known by its key.
+    if (!command) taken(archiveOf(chatType, chatType == EMChatTypeChat ? from : to), kept);
+    if (!kept) return;
     if (wantsReceipt && !firstLook) {
         // The live stream delivers in order, so for our own client one receipt for the newest
         // message of a burst covers the burst (it takes it so). What waited at the server comes
@@ -265,6 +269,39 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
     }
 }
 
+QString XmppMessageHandler::archiveOf(int chatType, const QString &conversation) {
+    return chatType == EMChatTypeChat ? XmppSession::kOwnArchive : conversation;
+}
+
+void XmppMessageHandler::taken(const QString &archive, bool kept) {
+    if (!kept) session_.messageNotKept(archive);
+    else if (inBurst_) burstArchives_.insert(archive);
+    else session_.messagesKept();
+}
+
+void XmppMessageHandler::burstBegins() {
+    inBurst_ = true;
+    burstReceiptsBefore_ = burstReceipts_;
+    messageReceiptsBefore_ = messageReceipts_;
+    burstArchives_.clear();
+}
+
+void XmppMessageHandler::burstEnded(bool committed) {
+    if (!inBurst_) return;
+    inBurst_ = false;
+    const QSet<QString> archives = std::exchange(burstArchives_, {});
+    if (committed) {
+        if (!archives.isEmpty()) session_.messagesKept();
+    } else {
+        // Nothing of the burst was written: its messages are not acknowledged, and come again.
+        burstReceipts_ = burstReceiptsBefore_;
+        messageReceipts_ = messageReceiptsBefore_;
+        for (const QString &archive : archives) session_.messageNotKept(archive);
+    }
+    burstReceiptsBefore_.clear();
+    messageReceiptsBefore_.clear();
+}
+
 bool XmppMessageHandler::isDuplicate(const EMMessage &m, const QString &conversation, EMMessageStore &store,
                                      bool fromOurClient) {
     // The same message by another road (offline storage, the live stream, the archive)
@@ -279,6 +316,11 @@ bool XmppMessageHandler::isDuplicate(const EMMessage &m, const QString &conversa
 }
 
 void XmppMessageHandler::flushReceipts() {
+    // What the burst under way took in has not been committed.
+    if (inBurst_) {
+        burstReceipts_ = burstReceiptsBefore_;
+        messageReceipts_ = messageReceiptsBefore_;
+    }
     sendReceipts(true);
 }
 
@@ -287,14 +329,29 @@ void XmppMessageHandler::sendReceipts(bool evenBeforeCaughtUp) {
     // Until the archive is read, what is still to come may be older than what was taken in: the
     // receipts wait for it (the catch-up sends them when it ends).
     if (archivePending_ && !evenBeforeCaughtUp) return;
-    for (auto it = burstReceipts_.cbegin(); it != burstReceipts_.cend(); ++it) sendReceipt(it.key(), it.value());
+    // Nothing a burst took in is acknowledged before the burst committed.
+    if (inBurst_ && !evenBeforeCaughtUp) {
+        receiptTimer_.start(0);
+        return;
+    }
+    // Our client counts a receipt for every earlier message of the conversation too: none goes to
+    // it while a message this session could not keep is still to come again.
+    const bool held = session_.isArchiveHeld(XmppSession::kOwnArchive);
+    if (!held) {
+        for (auto it = burstReceipts_.cbegin(); it != burstReceipts_.cend(); ++it) sendReceipt(it.key(), it.value());
+    }
+    QList<PendingReceipt> waiting;
     for (const PendingReceipt &r : std::as_const(messageReceipts_)) {
+        if (r.ourClient && held) {
+            waiting.append(r);
+            continue;
+        }
         // Our client's newest live message covers what waited for it at the server.
         if (r.ourClient && burstReceipts_.contains(r.to)) continue;
         sendReceipt(r.to, r.id);
     }
-    burstReceipts_.clear();
-    messageReceipts_.clear();
+    if (!held) burstReceipts_.clear();
+    messageReceipts_ = waiting;
 }
 
 void XmppMessageHandler::sendReceipt(const QString &to, const QString &id) {
@@ -322,11 +379,17 @@ void XmppMessageHandler::sessionStarting() {
     sessionCommands_.clear();
     caughtUp_ = false;
     archivePending_ = true;
+    reading_ = false;
 }
 
 void XmppMessageHandler::catchUp() {
     const QString last = session_.archivePosition(XmppSession::kOwnArchive);
-    queryArchive(last, last.isEmpty());
+    reading_ = true;
+    queryArchive(last, last.isEmpty(), session_.archiveReadMark(XmppSession::kOwnArchive));
+}
+
+void XmppMessageHandler::readArchiveAgain() {
+    if (!reading_) catchUp();
 }
 
 XmlElement XmppMessageHandler::archiveQuery(const QString &queryId, const QString &edge, const QString &id) {
@@ -340,25 +403,29 @@ XmlElement XmppMessageHandler::archiveQuery(const QString &queryId, const QStrin
     return iq;
 }
 
-void XmppMessageHandler::queryArchive(const QString &after, bool firstRun) {
+void XmppMessageHandler::queryArchive(const QString &after, bool firstRun, quint64 mark) {
     archiveFirstRun_ = firstRun;
     archiveQueryId_ = Uuid::create();
     // A device's first run takes the newest page only; later runs go on from the last one seen.
     const XmlElement iq = after.isEmpty() ? archiveQuery(archiveQueryId_, QStringLiteral("before"), QString())
                                           : archiveQuery(archiveQueryId_, QStringLiteral("after"), after);
-    session_.sendIq(iq, [this, firstRun, after](const XmlElement &reply, bool ok) {
+    session_.sendIq(iq, [this, firstRun, after, mark](const XmlElement &reply, bool ok) {
         if (!ok) {
             // Ended with the session: nothing more is asked, and the next session reads on from
             // the position.
-            if (reply.name().isEmpty()) return;
+            if (reply.name().isEmpty()) {
+                reading_ = false;
+                return;
+            }
             // The position is no longer in the archive (expired): start from the newest page.
             if (!after.isEmpty()) {
-                queryArchive(QString(), true);
+                queryArchive(QString(), true, mark);
                 return;
             }
             // No archive to read (a server without one): receipts need not wait for it. The
             // position stays where it was, so the next session reads from there.
             archiveFirstRun_ = false;
+            reading_ = false;
             archiveEnded();
             return;
         }
@@ -366,14 +433,16 @@ void XmppMessageHandler::queryArchive(const QString &after, bool firstRun) {
         const XmlElement *set = fin ? fin->child(QStringLiteral("set"), kXmppNsRsm) : nullptr;
         const QString last = set ? set->childText(QStringLiteral("last")) : QString();
         if (!last.isEmpty() && XmppMessageCodec::isPlainId(last))
-            session_.setArchivePosition(XmppSession::kOwnArchive, last);
+            session_.setReadPosition(XmppSession::kOwnArchive, last, mark);
         const bool complete = !fin || fin->attr(QStringLiteral("complete")) == QLatin1String("true");
         if (!firstRun && !complete && !last.isEmpty()) {
-            queryArchive(last, false);
+            queryArchive(last, false, mark);
             return;
         }
         archiveFirstRun_ = false;
         caughtUp_ = true;
+        reading_ = false;
+        session_.archiveReadEnded(XmppSession::kOwnArchive, mark);
         archiveEnded();
         const QString first = set ? set->childText(QStringLiteral("first")) : QString();
         if (firstRun && !complete && !first.isEmpty()) lookBack(first);
@@ -436,7 +505,7 @@ void XmppMessageHandler::restoreSent(const XmlElement &stanza, const QString &co
     m->isRead = true;
     if (timestamp > 0) m->timestamp = timestamp;
     if (EMFileMessageBody *file = m->fileBody()) file->downloadStatus = EMDownloadStatusPending;
-    client->chatManager()->restoreSentMessage(m);
+    taken(archiveOf(chatType, conversation), client->chatManager()->restoreSentMessage(m));
 }
 
 void XmppMessageHandler::streamLost() {

@@ -38,6 +38,13 @@ public:
     void sessionStarting();
     // After the stream (re)started and the server flushed what waited offline.
     void catchUp();
+    // The account's archive read again from its position, unless a read of it is under way: a
+    // message of it could not be kept (XmppSession::messageNotKept).
+    void readArchiveAgain();
+    // The stream hands over a burst, in one transaction of the store, which ends `committed` or
+    // not: what the burst took in counts as kept, and is acknowledged, only when it committed.
+    void burstBegins();
+    void burstEnded(bool committed);
     void streamLost();
     // Sends at once the receipts still waiting (before the session ends, so what was taken in
     // counts as delivered for its sender).
@@ -65,14 +72,20 @@ private:
     bool handleChat(const XmlElement &stanza, qint64 timestamp, const QString &serverId, bool archived,
                     bool lookingBack = false);
     void handleArchiveResult(const XmlElement &result, bool lookingBack);
-    // Reads the archive after `after`, page by page to its end; a first run (no position) reads
-    // its newest page only, and then the commands of the page before it (lookBack).
-    void queryArchive(const QString &after, bool firstRun);
+    // One page of a read of the account's archive that began at `mark` (XmppSession::archiveReadMark),
+    // after `after`, page by page to its end; a first run (no position) reads its newest page only,
+    // and then the commands of the page before it (lookBack).
+    void queryArchive(const QString &after, bool firstRun, quint64 mark);
     // A first look reads the newest page, whose messages a revocation on the page before may name
     // (a client that is not ours may send one before its message): that page's commands are read
     // as history too, so such a message is taken back whichever page its revocation lies on.
     void lookBack(const QString &before);
     [[nodiscard]] static XmlElement archiveQuery(const QString &queryId, const QString &edge, const QString &id);
+    // The archive a message of the chat type and conversation (or room) belongs to.
+    [[nodiscard]] static QString archiveOf(int chatType, const QString &conversation);
+    // A message was handed to the store: not kept, its archive is read again; kept in a burst,
+    // the burst's commit decides.
+    void taken(const QString &archive, bool kept);
     bool seenCommand(const QString &id);
     void transmit(const EMMessagePtr &message, const EMTransport::SendDone &done);
     // Sends the receipts waiting; before the session has read the archive to its end only when
@@ -89,6 +102,7 @@ private:
     bool archiveFirstRun_ = false;
     bool caughtUp_ = false;  // this session has read the archive up to its end
     bool archivePending_ = false;  // this session's catch-up on the archive has not ended yet
+    bool reading_ = false;  // a read of the archive is under way
     QStringList seenCommands_;
     QSet<QString> sessionCommands_;  // the commands this session took in, by the same keys
     struct PendingReceipt {
@@ -98,5 +112,11 @@ private:
     };
     QHash<QString, QString> burstReceipts_;  // our client's account -> newest live message id taken in
     QList<PendingReceipt> messageReceipts_;  // each message named on its own, in the order taken in
+    // The burst under way: the receipts waiting before it (what it adds is acknowledged only once
+    // it committed), and the archives of the messages it took in.
+    bool inBurst_ = false;
+    QHash<QString, QString> burstReceiptsBefore_;
+    QList<PendingReceipt> messageReceiptsBefore_;
+    QSet<QString> burstArchives_;
     QTimer receiptTimer_;  // also the context of queued work that must die with the handler
 };

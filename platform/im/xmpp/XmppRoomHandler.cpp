@@ -10,6 +10,7 @@
 
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 
@@ -196,7 +197,7 @@ bool XmppRoomHandler::handlePresence(const XmlElement &presence) {
         it->joined = true;
         it->retryMs = 0;
         const QString last = session_.archivePosition(groupId);
-        catchUp(groupId, last, last.isEmpty());
+        catchUp(groupId, last, last.isEmpty(), session_.archiveReadMark(groupId));
         if (it->announce) {
             it->announce = false;
             const EMGroupPtr group = snapshot(groupId, *it);
@@ -216,6 +217,18 @@ void XmppRoomHandler::left(const QString &groupId, int reason) {
     session_.client()->groupManager()->handleGroupEvent(EMGroupEventKind::Left, group, QString(), QString(), reason, {});
 }
 
+void XmppRoomHandler::readArchiveAgain(const QString &groupId) {
+    const auto it = rooms_.find(groupId);
+    if (it == rooms_.end() || !it->joined) return;
+    // A look at the page before a first look's reads no messages but commands: it is no read.
+    for (auto query = archiveQueries_.cbegin(); query != archiveQueries_.cend(); ++query) {
+        if (query.value() == groupId && !lookBackQueries_.contains(query.key())) return;
+    }
+    it->caughtUp = false;
+    const QString last = session_.archivePosition(groupId);
+    catchUp(groupId, last, last.isEmpty(), session_.archiveReadMark(groupId));
+}
+
 XmlElement XmppRoomHandler::archiveQuery(const QString &groupId, const QString &queryId, const QString &edge,
                                           const QString &id) const {
     XmlElement iq(QStringLiteral("iq"));
@@ -229,32 +242,35 @@ XmlElement XmppRoomHandler::archiveQuery(const QString &groupId, const QString &
     return iq;
 }
 
-void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool firstRun) {
+void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool firstRun, quint64 mark) {
     const QString queryId = Uuid::create();
     archiveQueries_.insert(queryId, groupId);
     if (firstRun) firstRunRooms_.insert(groupId);
     const XmlElement iq = after.isEmpty() ? archiveQuery(groupId, queryId, QStringLiteral("before"), QString())
                                           : archiveQuery(groupId, queryId, QStringLiteral("after"), after);
-    session_.sendIq(iq, [this, groupId, queryId, firstRun, after](const XmlElement &reply, bool ok) {
+    session_.sendIq(iq, [this, groupId, queryId, firstRun, after, mark](const XmlElement &reply, bool ok) {
         archiveQueries_.remove(queryId);
         firstRunRooms_.remove(groupId);
         if (!ok) {
             // The room refused a position it no longer holds (expired): its newest page instead.
             // A query that ended with its session asks nothing more.
-            if (!reply.name().isEmpty() && !after.isEmpty() && rooms_.contains(groupId)) catchUp(groupId, QString(), true);
+            if (!reply.name().isEmpty() && !after.isEmpty() && rooms_.contains(groupId)) catchUp(groupId, QString(), true, mark);
             return;
         }
         const XmlElement *fin = reply.child(QStringLiteral("fin"), kRoomNsMam);
         const XmlElement *set = fin ? fin->child(QStringLiteral("set"), kRoomNsRsm) : nullptr;
         const QString last = set ? set->childText(QStringLiteral("last")) : QString();
         if (!last.isEmpty() && XmppMessageCodec::isPlainId(last) && rooms_.contains(groupId))
-            session_.setArchivePosition(groupId, last);
+            session_.setReadPosition(groupId, last, mark);
         const bool complete = !fin || fin->attr(QStringLiteral("complete")) == QLatin1String("true");
         if (!firstRun && !complete && !last.isEmpty() && rooms_.contains(groupId)) {
-            catchUp(groupId, last, false);
+            catchUp(groupId, last, false, mark);
             return;
         }
-        if (rooms_.contains(groupId)) rooms_[groupId].caughtUp = true;
+        if (rooms_.contains(groupId)) {
+            rooms_[groupId].caughtUp = true;
+            session_.archiveReadEnded(groupId, mark);
+        }
         const QString first = set ? set->childText(QStringLiteral("first")) : QString();
         if (firstRun && !complete && !first.isEmpty() && rooms_.contains(groupId)) lookBack(groupId, first);
     });
@@ -310,8 +326,12 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
     if (groupId.isEmpty() || room == rooms_.end()) return true;
     const QString serverId = XmppMessageHandler::stanzaId(message, session_.roomJid(groupId));
     // As for one-to-one messages: the live stream marks the archive position only once this
-    // stay in the room has caught up on its archive.
-    if (room->caughtUp && XmppMessageCodec::isPlainId(serverId)) session_.setArchivePosition(groupId, serverId);
+    // stay in the room has caught up on its archive, and only after the message was taken in (a
+    // message that could not be kept holds the position before it).
+    const bool marks = room->caughtUp && XmppMessageCodec::isPlainId(serverId);
+    const auto markPosition = qScopeGuard([this, marks, groupId, serverId] {
+        if (marks) session_.setArchivePosition(groupId, serverId);
+    });
     const XmlElement *subject = message.child(QStringLiteral("subject"));
     if (subject && !message.child(QStringLiteral("body"))) return true;
     const QString nick = XmppSession::resourceOf(from);

@@ -38,6 +38,10 @@ public:
     // The app's server listed a circle of ours again: the circle changed there (its name, its
     // owner, its members). Raises the group-list update.
     void roomsChanged();
+    // The room's archive read again from its position, unless a read of it is under way or the
+    // room is not joined (its join reads it): a message of it could not be kept
+    // (XmppSession::messageNotKept).
+    void readArchiveAgain(const QString &groupId);
 
     [[nodiscard]] QList<EMGroupPtr> joinedGroups() const;
     [[nodiscard]] EMGroupPtr group(const QString &groupId) const;
@@ -61,9 +65,10 @@ private:
     // One retry waits per join: a room that lets us go again before it is joined again keeps the
     // retry already waiting, and its wait.
     void rejoinLater(const QString &groupId);
-    // Reads the room's archive after `after`, page by page to its end; a first run (no position)
-    // reads its newest page only, and then the commands of the page before it (lookBack).
-    void catchUp(const QString &groupId, const QString &after, bool firstRun);
+    // One page of a read of the room's archive that began at `mark` (XmppSession::archiveReadMark),
+    // after `after`, page by page to its end; a first run (no position) reads its newest page only,
+    // and then the commands of the page before it (lookBack).
+    void catchUp(const QString &groupId, const QString &after, bool firstRun, quint64 mark);
     // A first look reads the newest page, whose messages a revocation on the page before may name
     // (a client that is not ours may send one before its message): that page's commands are read
     // as history too, so such a message is taken back whichever page its revocation lies on.

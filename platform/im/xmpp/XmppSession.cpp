@@ -27,6 +27,10 @@ constexpr int kSessionFirstRetryMs = 250;
 constexpr int kSessionMaxRetryMs = 30000;
 // Per-account state is written at most this often.
 constexpr int kSessionSaveDelayMs = 500;
+// An archive with messages that could not be kept is read again once the store takes a write,
+// tried after this long, the wait doubling up to the limit.
+constexpr int kSessionFirstRereadMs = 1000;
+constexpr int kSessionMaxRereadMs = 60000;
 // Entity time: the server says what time it is.
 const QString kXmppNsTime = QStringLiteral("urn:xmpp:time");
 // A stream asks the server's time at most this often when no good answer comes.
@@ -54,6 +58,8 @@ XmppSession::XmppSession(EMClient *client, const XmppSettings &settings, QObject
     connect(&saveTimer_, &QTimer::timeout, this, [this] { saveState(); });
     serverTimeTimer_.setSingleShot(true);
     connect(&serverTimeTimer_, &QTimer::timeout, this, [this] { askServerTime(true); });
+    rereadTimer_.setSingleShot(true);
+    connect(&rereadTimer_, &QTimer::timeout, this, [this] { readHeldArchivesAgain(); });
 }
 
 XmppSession::~XmppSession() {
@@ -122,8 +128,11 @@ void XmppSession::signIn(const QString &account, const QString &password,
         const SqliteDatabase::SharedBatch appStores;
         const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr;
         if (store) store->beginBatch();
+        if (messages_) messages_->burstBegins();
         run();
-        if (store) store->endBatch();
+        const bool committed = !store || store->endBatch();
+        // What the burst took in counts as kept only now (a sign-out in it may have ended the handlers).
+        if (messages_) messages_->burstEnded(committed);
     };
     XmppStream::Settings s;
     s.jid = jidOf(account);
@@ -261,6 +270,10 @@ void XmppSession::endSession() {
     if (messages_) messages_->flushReceipts();
     signedIn_ = false;
     started_ = false;
+    // What this session could not keep stays behind the archive positions: the next one reads it.
+    losses_.clear();
+    rereadTimer_.stop();
+    rereadDelayMs_ = 0;
     if (calls_) calls_->streamLost();
     failPendingIqs();
 }
@@ -480,8 +493,77 @@ QString XmppSession::archivePosition(const QString &archive) const {
 }
 
 void XmppSession::setArchivePosition(const QString &archive, const QString &position) {
+    if (!position.isEmpty() && isArchiveHeld(archive)) return;
     if (const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr)
         store->setArchivePosition(archive, position);
+    // An archive given up (a circle left) has nothing more to bring.
+    if (position.isEmpty() && losses_.remove(archive) > 0) keepingIfNothingHeld();
+}
+
+void XmppSession::messageNotKept(const QString &archive) {
+    ++losses_[archive].lost;
+    if (client_) client_->chatManager()->setKeepingMessages(false);
+    if (!rereadTimer_.isActive()) {
+        rereadDelayMs_ = kSessionFirstRereadMs;
+        rereadTimer_.start(rereadDelayMs_);
+    }
+}
+
+bool XmppSession::isArchiveHeld(const QString &archive) const {
+    const auto it = losses_.constFind(archive);
+    return it != losses_.constEnd() && it->lost != it->settled;
+}
+
+quint64 XmppSession::archiveReadMark(const QString &archive) const {
+    return losses_.value(archive).lost;
+}
+
+void XmppSession::setReadPosition(const QString &archive, const QString &position, quint64 mark) {
+    if (losses_.value(archive).lost != mark) return;
+    if (const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr)
+        store->setArchivePosition(archive, position);
+}
+
+void XmppSession::archiveReadEnded(const QString &archive, quint64 mark) {
+    const auto it = losses_.find(archive);
+    if (it == losses_.end() || it->lost != mark) return;
+    it->settled = mark;
+    keepingIfNothingHeld();
+}
+
+void XmppSession::keepingIfNothingHeld() {
+    for (const Losses &losses : std::as_const(losses_)) {
+        if (losses.lost != losses.settled) return;
+    }
+    rereadTimer_.stop();
+    rereadDelayMs_ = 0;
+    if (client_) client_->chatManager()->setKeepingMessages(true);
+}
+
+void XmppSession::messagesKept() {
+    // The store has room again: what it could not keep is read in soon, not after the longest wait.
+    if (!rereadTimer_.isActive() || rereadDelayMs_ == kSessionFirstRereadMs) return;
+    rereadDelayMs_ = kSessionFirstRereadMs;
+    rereadTimer_.start(rereadDelayMs_);
+}
+
+void XmppSession::readHeldArchivesAgain() {
+    QStringList held;
+    for (auto it = losses_.constBegin(); it != losses_.constEnd(); ++it) {
+        if (it->lost != it->settled) held.append(it.key());
+    }
+    if (held.isEmpty() || !signedIn_ || !started_) return;
+    // Tried again later whatever this try brings: a read may lose its messages again.
+    rereadDelayMs_ = qMin(rereadDelayMs_ * 2, kSessionMaxRereadMs);
+    rereadTimer_.start(rereadDelayMs_);
+    // Nothing is asked of the server while the disk is still full: each message it brought would
+    // be handed on and lost again.
+    const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr;
+    if (!store || !store->takesWrites() || !isConnected()) return;
+    for (const QString &archive : std::as_const(held)) {
+        if (archive == kOwnArchive) messages_->readArchiveAgain();
+        else rooms_->readArchiveAgain(archive);
+    }
 }
 
 void XmppSession::moveArchivePositionsIntoStore() {

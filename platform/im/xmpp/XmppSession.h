@@ -87,7 +87,29 @@ public:
     // has none, and its archives are read from their newest page again.
     static inline const QString kOwnArchive = QStringLiteral("own");
     [[nodiscard]] QString archivePosition(const QString &archive) const;
+    // The live stream moves a position (an empty one removes it); not while a message of the
+    // archive is held (below).
     void setArchivePosition(const QString &archive, const QString &position);
+
+    // Messages this session took in and could not keep (the store refused them, or the
+    // transaction of their burst did not commit: a full disk) are not lost: the archive's position
+    // stays where it was, before them, until the archive has been read again from there with
+    // everything kept, which this session does by itself once the store takes writes again. The
+    // client says meanwhile that messages are not being kept (EMChatManager::isKeepingMessages).
+    void messageNotKept(const QString &archive);
+    // Whether a message of the archive that could not be kept is still to be read in again.
+    [[nodiscard]] bool isArchiveHeld(const QString &archive) const;
+    // A read of the archive begins: the mark it carries to its end, which tells whether anything of
+    // the archive was lost meanwhile.
+    [[nodiscard]] quint64 archiveReadMark(const QString &archive) const;
+    // The position moves with what a read that began at `mark` brought, unless something of the
+    // archive was lost since.
+    void setReadPosition(const QString &archive, const QString &position, quint64 mark);
+    // The read that began at `mark` has read the archive to its end: with nothing lost since,
+    // everything of it is kept, and the archive is held no more.
+    void archiveReadEnded(const QString &archive, quint64 mark);
+    // The store committed messages it was handed: one held is tried again soon.
+    void messagesKept();
 
     [[nodiscard]] EMClient *client() const { return client_; }
     [[nodiscard]] XmppMessageHandler &messages() { return *messages_; }
@@ -133,6 +155,10 @@ private:
     // A store made before it kept its archive positions takes those kept beside it; the state
     // file keeps them no more.
     void moveArchivePositionsIntoStore();
+    // Reads again the archives held, once the store takes a write; else waits longer.
+    void readHeldArchivesAgain();
+    // No archive held any more: the client keeps messages again.
+    void keepingIfNothingHeld();
 
     EMClient *client_ = nullptr;
     XmppSettings settings_;
@@ -175,4 +201,13 @@ private:
     int reconnectDelayMs_ = 0;
     QTimer saveTimer_;
     QJsonObject state_;
+    // Per archive: the messages not kept so far (the marks reads carry), and how many of them a read
+    // has brought in again since; held while they differ.
+    struct Losses {
+        quint64 lost = 0;
+        quint64 settled = 0;
+    };
+    QHash<QString, Losses> losses_;
+    QTimer rereadTimer_;
+    int rereadDelayMs_ = 0;
 };
