@@ -51,8 +51,16 @@ void ServerClock::learn(qint64 serverMs, qint64 askedMs, qint64 answeredMs, qint
         g_offsetMs = std::clamp(g_offsetMs, lowest, highest);
         return;
     }
-    const qint64 middle = askedMs + (answeredMs - askedMs) / 2;
-    g_offsetMs = serverMs + resolution / 2 - middle;
+    if (lowest <= 0 && 0 <= highest) {
+        // The phone's clock agrees with the answer as far as the answer can tell: a clock kept to
+        // the millisecond (as most are) knows the servers' time better than an answer in whole
+        // seconds, which would put a live message up to half a second away from where the server
+        // placed it among the messages it stamped.
+        g_offsetMs = 0;
+    } else {
+        const qint64 middle = askedMs + (answeredMs - askedMs) / 2;
+        g_offsetMs = serverMs + resolution / 2 - middle;
+    }
     g_known = true;
 }
 

@@ -20,9 +20,10 @@ public:
 
     // A server said its time was `serverMs` in the answer to a request sent at `askedMs` and
     // answered at `answeredMs` (both on the phone's clock). `resolutionMs` is how finely the
-    // server gave it (1000 for a time in whole seconds, which it truncated): the first answer's
-    // moment is taken as the middle of the round trip and of that second; a later answer moves the
-    // difference only as far as it must to fit that answer.
+    // server gave it (1000 for a time in whole seconds, which it truncated): a first answer the
+    // phone's own clock fits leaves the difference at 0, another is taken as the middle of the
+    // round trip and of that second; a later answer moves the difference only as far as it must
+    // to fit that answer.
     static void learn(qint64 serverMs, qint64 askedMs, qint64 answeredMs, qint64 resolutionMs = 1);
 
     // Forgets what was learnt (a test's fresh process).

@@ -49,4 +49,37 @@ INSTANTIATE_TEST_SUITE_P(
         Relearn{"PhoneAnHourAhead", 6'410'000, 6'401'000, 6'411'100}),
     [](const ::testing::TestParamInfo<Relearn> &info) { return std::string(info.param.name); });
 
+struct FirstAnswer {
+    const char *name;
+    qint64 serverMs;  // the answer's time in whole seconds, asked at 10,000,200 and answered at 10,000,300
+    qint64 offsetMs;
+};
+
+void PrintTo(const FirstAnswer &answer, std::ostream *out) {
+    *out << answer.name;
+}
+
+class ServerClockFirstAnswer : public ::testing::TestWithParam<FirstAnswer> {};
+
+// A phone whose clock is right keeps it to the millisecond: a live message taken in at 10,000,300
+// is stamped then, not half a second later, where it would sort after what the server stamped
+// after it. A clock the answer cannot fit is set by the middle of the round trip and the second.
+TEST_P(ServerClockFirstAnswer, KeepsThePhonesClockWhereTheAnswerAllowsIt) {
+    Clock::setNowMs(10'000'300);
+    ServerClock::learn(GetParam().serverMs, 10'000'200, 10'000'300, 1000);
+    EXPECT_EQ(ServerClock::offsetMs(), GetParam().offsetMs);
+    ServerClock::reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ServerClockFirstAnswer,
+    ::testing::Values(
+        // 10,000,000 allows -300 to 800.
+        FirstAnswer{"PhoneRight", 10'000'000, 0},
+        // 9,999,000 allows -1,300 to -200: 9,999,500 at 10,000,250.
+        FirstAnswer{"PhoneASecondAhead", 9'999'000, -750},
+        // 13,600,000 allows 3,599,700 to 3,600,800.
+        FirstAnswer{"PhoneAnHourBehind", 13'600'000, 3'600'250}),
+    [](const ::testing::TestParamInfo<FirstAnswer> &info) { return std::string(info.param.name); });
+
 }  // namespace
