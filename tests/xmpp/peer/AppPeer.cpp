@@ -81,6 +81,10 @@
 //                            picture, "placeholder" for the card's placeholder, else "picture"
 //   avatarpictures           -> "avatarpictures <count>|<shown>..." the same for each row's avatar
 //                            ("-" for a row without one)
+//   cardsizes                -> "cardsizes <count>|<shown>..." as "cardpictures", with the pixel
+//                            size of each card's picture ("<width>x<height>") in place of "picture"
+//   imagecache               -> "imagecache <count>|<bytes>" the decoded pictures the image loader
+//                            keeps in memory
 //   tapcard <n>              a tap on the chat's n-th card (from 1) -> "opened <screen class> <id>":
 //                            the person's or circle's id the screen it opened shows
 //   conversations            -> "conversations <id>,<id>..." the conversations the client holds
@@ -162,6 +166,7 @@
 #include "platform/im/EMConversation.h"
 #include "platform/im/EMGroupManager.h"
 #include "platform/media/MediaBackend.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -673,6 +678,26 @@ QString cardPicturesOfTopChat() {
         }
     }
     return QStringLiteral("cardpictures ") + counted(shown);
+}
+
+// The pixel size of each card's picture as drawn, "placeholder" or "loading" for the others.
+QString cardPictureSizesOfTopChat() {
+    QX_EMChatMessageView *list = topChatList();
+    if (!list) {
+        return QStringLiteral("error no chat on top");
+    }
+    const QList<QPixmap> placeholders{Images::named(QStringLiteral("Brevanto_Icons_29")),
+                                      Images::named(QStringLiteral("groupIcon"))};
+    QStringList shown;
+    for (int row = 0; row < list->chatTableView()->numberOfRows(0); ++row) {
+        if (QX_EMChatMTCCardFileTypeView *card = cardInRow(list, row)) {
+            const QString state = pictureShown(card->contentView(), placeholders);
+            const QSize size = card->contentView()->image().size();
+            shown << (state == QLatin1String("picture") ? QStringLiteral("%1x%2").arg(size.width()).arg(size.height())
+                                                         : state);
+        }
+    }
+    return QStringLiteral("cardsizes ") + counted(shown);
 }
 
 void awaitNewTop(ViewController *top);
@@ -1234,6 +1259,12 @@ QString run(const QStringList &words) {
     }
     if (command == QLatin1String("cardpictures")) {
         return cardPicturesOfTopChat();
+    }
+    if (command == QLatin1String("cardsizes")) {
+        return cardPictureSizesOfTopChat();
+    }
+    if (command == QLatin1String("imagecache")) {
+        return QStringLiteral("imagecache %1|%2").arg(ImageLoader::shared().memoryCount()).arg(ImageLoader::shared().memoryBytes());
     }
     if (command == QLatin1String("avatarpictures")) {
         return avatarPicturesOfTopChat();
