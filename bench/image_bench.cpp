@@ -15,7 +15,6 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QImage>
 #include <QPixmapCache>
 #include <QTemporaryDir>
@@ -93,26 +92,6 @@ QList<QUrl> imageBenchAddresses(bool huge) {
         addresses << QUrl(base + name);
     }
     return addresses;
-}
-
-qint64 imageBenchStatusKiB(const char *field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return 0;
-}
-
-void imageBenchResetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) {
-        clear.write("5");
-    }
 }
 
 struct ImageBenchRun {
@@ -206,13 +185,13 @@ void BM_PicturesThroughTheLoader(benchmark::State &state) {
         }
         // As after a start: nothing decoded is kept anywhere (Qt keeps the files a pixmap loaded).
         QPixmapCache::clear();
-        imageBenchResetPeak();
-        const qint64 before = imageBenchStatusKiB("VmRSS:");
+        benchResetPeakMemory();
+        const qint64 before = benchStatusKiB("VmRSS:");
         const double cpuBefore = imageBenchProcessCpuMs();
         const ImageBenchRun run = imageBenchLoadAll(addresses);
         processCpuMs += imageBenchProcessCpuMs() - cpuBefore;
-        peakGrowthKiB = std::max(peakGrowthKiB, imageBenchStatusKiB("VmHWM:") - before);
-        keptKiB = std::max(keptKiB, imageBenchStatusKiB("VmRSS:") - before);
+        peakGrowthKiB = std::max(peakGrowthKiB, benchStatusKiB("VmHWM:") - before);
+        keptKiB = std::max(keptKiB, benchStatusKiB("VmRSS:") - before);
         if (run.failed > 0) {
             state.SkipWithError("a picture did not load");
             break;

@@ -664,24 +664,9 @@ QString cardsOfTopChat() {
     return QStringLiteral("cards ") + counted(shown);
 }
 
-QString cardPicturesOfTopChat() {
-    QX_EMChatMessageView *list = topChatList();
-    if (!list) {
-        return QStringLiteral("error no chat on top");
-    }
-    const QList<QPixmap> placeholders{Images::named(QStringLiteral("Brevanto_Icons_29")),
-                                      Images::named(QStringLiteral("groupIcon"))};
-    QStringList shown;
-    for (int row = 0; row < list->chatTableView()->numberOfRows(0); ++row) {
-        if (QX_EMChatMTCCardFileTypeView *card = cardInRow(list, row)) {
-            shown << pictureShown(card->contentView(), placeholders);
-        }
-    }
-    return QStringLiteral("cardpictures ") + counted(shown);
-}
-
-// The pixel size of each card's picture as drawn, "placeholder" or "loading" for the others.
-QString cardPictureSizesOfTopChat() {
+// Each card's picture: "placeholder" or "loading", else "picture", or with `sizes` its pixel size
+// as drawn ("<width>x<height>").
+QString cardPicturesOfTopChat(bool sizes) {
     QX_EMChatMessageView *list = topChatList();
     if (!list) {
         return QStringLiteral("error no chat on top");
@@ -693,11 +678,12 @@ QString cardPictureSizesOfTopChat() {
         if (QX_EMChatMTCCardFileTypeView *card = cardInRow(list, row)) {
             const QString state = pictureShown(card->contentView(), placeholders);
             const QSize size = card->contentView()->image().size();
-            shown << (state == QLatin1String("picture") ? QStringLiteral("%1x%2").arg(size.width()).arg(size.height())
-                                                         : state);
+            shown << (sizes && state == QLatin1String("picture")
+                          ? QStringLiteral("%1x%2").arg(size.width()).arg(size.height())
+                          : state);
         }
     }
-    return QStringLiteral("cardsizes ") + counted(shown);
+    return (sizes ? QStringLiteral("cardsizes ") : QStringLiteral("cardpictures ")) + counted(shown);
 }
 
 void awaitNewTop(ViewController *top);
@@ -1258,10 +1244,10 @@ QString run(const QStringList &words) {
         return cardsOfTopChat();
     }
     if (command == QLatin1String("cardpictures")) {
-        return cardPicturesOfTopChat();
+        return cardPicturesOfTopChat(false);
     }
     if (command == QLatin1String("cardsizes")) {
-        return cardPictureSizesOfTopChat();
+        return cardPicturesOfTopChat(true);
     }
     if (command == QLatin1String("imagecache")) {
         return QStringLiteral("imagecache %1|%2").arg(ImageLoader::shared().memoryCount()).arg(ImageLoader::shared().memoryBytes());
