@@ -211,7 +211,9 @@ TEST_F(TwoPhonesLocalAddresses, CardsNamingHugePicturesShowThemScaledDownWithinT
                   QStringLiteral("opened QX_EMGropController %1").arg(9000 + card));
         EXPECT_TRUE(zhou.ask(QStringLiteral("back")).startsWith(QStringLiteral("top chat ")));
     }
-    EXPECT_EQ(zhou.ask(QStringLiteral("cardsizes")), shown);
+    // Back on the chat its rows ask for their pictures again: the kept ones show at once, the
+    // refused ones are fetched and refused again.
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("cardsizes"), shown, 4 * kTwoPhonesAnswerMs));
 
     const QStringList cache = zhou.ask(QStringLiteral("imagecache")).section(QLatin1Char(' '), 1).split(QLatin1Char('|'));
     ASSERT_EQ(cache.size(), 2);
