@@ -71,26 +71,6 @@ QString detailBenchUrl(int index) {
     return detailBenchServer().moduleUrl(QStringLiteral("files")) + QString::number(index) + QStringLiteral(".bin");
 }
 
-qint64 detailBenchStatusKiB(const char *field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return 0;
-}
-
-void detailBenchResetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) {
-        clear.write("5");
-    }
-}
-
 // Ten bare streaming tasks at once; milliseconds, or -1 when one failed.
 double detailBenchBareTasks() {
     const QString folder = detailBenchDir().filePath(QStringLiteral("bare"));
@@ -170,16 +150,16 @@ void BM_TenDownloadsManagerVsBareTask(benchmark::State &state) {
         double bare = 0;
         double managed = 0;
         auto runBare = [&] {
-            detailBenchResetPeak();
-            const qint64 before = detailBenchStatusKiB("VmRSS:");
+            benchResetPeakMemory();
+            const qint64 before = benchStatusKiB("VmRSS:");
             bare = detailBenchBareTasks();
-            bareGrowth = std::max(bareGrowth, detailBenchStatusKiB("VmHWM:") - before);
+            bareGrowth = std::max(bareGrowth, benchStatusKiB("VmHWM:") - before);
         };
         auto runManager = [&] {
-            detailBenchResetPeak();
-            const qint64 before = detailBenchStatusKiB("VmRSS:");
+            benchResetPeakMemory();
+            const qint64 before = benchStatusKiB("VmRSS:");
             managed = detailBenchManagers();
-            managerGrowth = std::max(managerGrowth, detailBenchStatusKiB("VmHWM:") - before);
+            managerGrowth = std::max(managerGrowth, benchStatusKiB("VmHWM:") - before);
         };
         if (bareFirst) {
             runBare();

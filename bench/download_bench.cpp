@@ -79,27 +79,6 @@ QString benchUrl(int mib) {
     return benchServer().moduleUrl(QStringLiteral("files")) + QString::number(mib) + QStringLiteral(".bin");
 }
 
-qint64 procStatusKiB(const char *field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return 0;
-}
-
-// Resets the peak resident size the kernel keeps (VmHWM) to the current one.
-void resetPeakRss() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) {
-        clear.write("5");
-    }
-}
-
 void BM_StreamingDownloadTask(benchmark::State &state) {
     const int mib = int(state.range(0));
     const QString url = benchUrl(mib);
@@ -108,8 +87,8 @@ void BM_StreamingDownloadTask(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(benchFiles().target());
-        resetPeakRss();
-        const qint64 before = procStatusKiB("VmRSS:");
+        benchResetPeakMemory();
+        const qint64 before = benchStatusKiB("VmRSS:");
         state.ResumeTiming();
 
         QEventLoop loop;
@@ -125,7 +104,7 @@ void BM_StreamingDownloadTask(benchmark::State &state) {
         loop.exec();
 
         state.PauseTiming();
-        peakGrowthKiB = std::max(peakGrowthKiB, procStatusKiB("VmHWM:") - before);
+        peakGrowthKiB = std::max(peakGrowthKiB, benchStatusKiB("VmHWM:") - before);
         if (result != DownloadTask::Error::None || QFileInfo(benchFiles().target()).size() != mib * kMiB) {
             state.SkipWithError("download failed");
         }
@@ -147,8 +126,8 @@ void BM_PlainNetworkAccessManagerRead(benchmark::State &state) {
     qint64 peakGrowthKiB = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        resetPeakRss();
-        const qint64 before = procStatusKiB("VmRSS:");
+        benchResetPeakMemory();
+        const qint64 before = benchStatusKiB("VmRSS:");
         state.ResumeTiming();
 
         QEventLoop loop;
@@ -162,7 +141,7 @@ void BM_PlainNetworkAccessManagerRead(benchmark::State &state) {
         reply->deleteLater();
 
         state.PauseTiming();
-        peakGrowthKiB = std::max(peakGrowthKiB, procStatusKiB("VmHWM:") - before);
+        peakGrowthKiB = std::max(peakGrowthKiB, benchStatusKiB("VmHWM:") - before);
         if (received != mib * kMiB) {
             state.SkipWithError("read failed");
         }

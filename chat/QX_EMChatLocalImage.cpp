@@ -2,19 +2,18 @@
 
 #include "platform/im/EMMessage.h"
 #include "platform/net/ImageLoader.h"
+#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 
 #include <QCache>
-#include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QSet>
 #include <QUrl>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace {
 
@@ -40,28 +39,24 @@ QString chatLocalImageKey(const QString &path, const QFileInfo &info, QSize disp
            QString::number(displaySize.width()) + QLatin1Char('x') + QString::number(displaySize.height());
 }
 
-// Safe on any thread: reads the file and makes a QImage only.
+// The size a bubble's picture is decoded at: covering the bubble (the middle is cut out), or the
+// whole picture fitted into 720 x 720 for an empty size.
+ImageDecoder::Target chatLocalImageTarget(QSize displaySize) {
+    return [displaySize](QSize shown) {
+        return displaySize.isEmpty() ? shown.scaled(QSize(720, 720), Qt::KeepAspectRatio)
+                                     : shown.scaled(displaySize, Qt::KeepAspectRatioByExpanding);
+    };
+}
+
+// Safe on any thread: reads the file and makes a QImage only, within the decoder's bounds.
 QImage chatLocalImageDecoded(const QString &path, QSize displaySize) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    QImage image;
-    if (displaySize.isEmpty()) {
-        if (full.isValid() && (full.width() > 720 || full.height() > 720)) {
-            reader.setScaledSize(full.scaled(QSize(720, 720), Qt::KeepAspectRatio));
-        }
-        return reader.read();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
     }
-    // Decode straight at the covering size where the format allows (JPEG does), then cut the
-    // middle out.
-    if (full.isValid() && !full.isEmpty()) {
-        const QSize cover = full.scaled(displaySize, Qt::KeepAspectRatioByExpanding);
-        if (cover.width() < full.width()) {
-            reader.setScaledSize(cover);
-        }
-    }
-    image = reader.read();
-    if (!image.isNull() && image.size() != displaySize) {
+    // Decoded straight at the covering size where the format allows, then the middle cut out.
+    QImage image = ImageDecoder::decode(&file, chatLocalImageTarget(displaySize));
+    if (!displaySize.isEmpty() && !image.isNull() && image.size() != displaySize) {
         const QImage covering = image.scaled(displaySize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         image = covering.copy((covering.width() - displaySize.width()) / 2,
                               (covering.height() - displaySize.height()) / 2, displaySize.width(),
@@ -119,8 +114,10 @@ bool QX_EMChatLocalImage::showImageAtPath(ImageView *view, const QString &path, 
         view->setImage(*known);
         return true;
     }
-    // Only the header is read here; the picture itself is decoded off the main thread.
-    if (!QImageReader(path).canRead()) {
+    // Only the header is read here; the picture itself is decoded off the main thread. A file that
+    // is no picture, or one larger than any decode may take, counts as missing.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !ImageDecoder::readHeader(&file).accepts(chatLocalImageTarget(displaySize))) {
         return false;
     }
     const quint64 ticket = view->awaitImage(placeholder);
@@ -128,13 +125,8 @@ bool QX_EMChatLocalImage::showImageAtPath(ImageView *view, const QString &path, 
     const bool decoding = waiters.contains(key);
     waiters[key].append({view, ticket});
     if (!decoding) {
-        QThreadPool::globalInstance()->start([key, path, displaySize] {
-            const QImage image = chatLocalImageDecoded(path, displaySize);
-            if (QCoreApplication *app = QCoreApplication::instance()) {
-                QMetaObject::invokeMethod(app, [key, image] { chatLocalImageArrived(key, image); },
-                                          Qt::QueuedConnection);
-            }
-        });
+        ImageDecoder::decodeInBackground([path, displaySize] { return chatLocalImageDecoded(path, displaySize); },
+                                         nullptr, [key](const QImage &image) { chatLocalImageArrived(key, image); });
     }
     return true;
 }

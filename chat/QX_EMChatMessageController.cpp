@@ -26,6 +26,8 @@
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
@@ -36,8 +38,8 @@
 #include "uikit/UIView_Common.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -1199,12 +1201,14 @@ void QX_EMChatMessageController::loadDocument(const QString &path, QWidget *view
         text->setPlainText(QX_MessageClickHandle::readTextFile(path));
         text->setGeometry(0, 0, overlay->width(), overlay->height());
     } else if (fileType == 7) {
-        const QImage image(path);
-        const QSizeF fitted = QX_MessageClickHandle::fittedImageSize(image.size(), screen);
-        auto *picture = new QLabel(overlay);
+        // The size from the file's header; the picture itself is decoded off the main thread, and
+        // one larger than a screen shows is left out.
+        QFile file(path);
+        const QSize size = file.open(QIODevice::ReadOnly) ? ImageDecoder::readHeader(&file).shown : QSize();
+        const QSizeF fitted = QX_MessageClickHandle::fittedImageSize(size.isValid() ? size : QSize(0, 0), screen);
+        auto *picture = new ImageView(overlay);
         picture->setObjectName(QStringLiteral("fileImageView"));
-        picture->setScaledContents(true);
-        picture->setPixmap(QPixmap::fromImage(image));
+        picture->setImageWithFile(path);
         picture->setGeometry(QRectF((screen.width() - fitted.width()) / 2,
                                     (contentRect().height() - fitted.height()) / 2, fitted.width(),
                                     fitted.height())

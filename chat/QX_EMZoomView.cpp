@@ -3,6 +3,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -12,7 +13,8 @@
 #include "uikit/QX_KitLongPressRecognizer.h"
 #include "uikit/QX_ZoomScrollView.h"
 
-#include <QImage>
+#include <QUrl>
+
 
 const QString QX_EMZoomView::kSaveSucceed = QStringLiteral("saveAlertSucceed");
 const QString QX_EMZoomView::kSaveFailed = QStringLiteral("saveAlertFailured");
@@ -35,14 +37,12 @@ QX_EMZoomView::QX_EMZoomView(const QRectF &frame, ImageView *imageView, const QR
     iconImageView_->setObjectName(QStringLiteral("chatZoomImageView"));
     iconImageView_->setProperty("tag", kImageTag);
     iconImageView_->setContentMode(ImageView::ContentMode::ScaleToFill);
+    iconImageView_->setPictureFit(ImageDecoder::Fit::Zoomed);
     if (urlString.contains(QLatin1String("https://"))) {
         iconImageView_->setImageWithURL(urlString, Images::named(QStringLiteral("tupian")));
     } else if (!urlString.isEmpty()) {
-        // A missing file leaves an empty page.
-        const QImage image(urlString);
-        if (!image.isNull()) {
-            iconImageView_->setImage(QPixmap::fromImage(image));
-        }
+        // A missing file, or a picture larger than the viewer shows, leaves an empty page.
+        iconImageView_->setImageWithFile(urlString);
     }
     scrollView_->setDidZoom([this] { scrollViewDidZoom(); });
     scrollView_->setZoomView(iconImageView_, imageViewFrame.size().toSize());
@@ -122,8 +122,18 @@ void QX_EMZoomView::alertViewClickedButtonAtIndex(int index) {
 }
 
 void QX_EMZoomView::saveImage() {
-    const QImage picture = iconImageView_ ? iconImageView_->image().toImage() : QImage();
-    PhotoAlbum::saveImage(picture, [](const QString &error) {
-        NotificationCenter::defaultCenter().post(error.isEmpty() ? kSaveSucceed : kSaveFailed);
-    });
+    // The album gets the picture itself, not the page's copy of a screen's size: decoded again
+    // from its file (the image cache's for an address) within the decoder's bounds, off the main
+    // thread. What the page shows is saved when that file cannot be had.
+    const QImage shown = iconImageView_ ? iconImageView_->image().toImage() : QImage();
+    const QString file = urlString_.contains(QLatin1String("https://"))
+                             ? ImageLoader::shared().cachePathForURL(QUrl(urlString_))
+                             : urlString_;
+    ImageDecoder::decodeInBackground(
+        [file] { return file.isEmpty() ? QImage() : ImageDecoder::decodeFile(file, ImageDecoder::kMaxDecodePixels); },
+        nullptr, [shown](const QImage &picture) {
+            PhotoAlbum::saveImage(picture.isNull() ? shown : picture, [](const QString &error) {
+                NotificationCenter::defaultCenter().post(error.isEmpty() ? kSaveSucceed : kSaveFailed);
+            });
+        });
 }

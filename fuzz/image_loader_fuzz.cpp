@@ -38,7 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             file.write(picture);
             file.close();
-            (void)loader.cachedImage(url).size();
+            // Decoded off the main thread; one that is no picture is asked for again (and refused
+            // by the network, which has no answer).
+            loader.load(url, [](const QPixmap &image, const QUrl &) { (void)image.size(); });
+            FuzzApp::settle();
         }
     } else {
         FuzzAnswer answer;

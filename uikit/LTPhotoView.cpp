@@ -31,6 +31,7 @@ void LTPhotoView::loadNibName() {
     scrollView_->setObjectName(QStringLiteral("photoScrollView"));
     imageView_ = new ImageView;
     imageView_->setObjectName(QStringLiteral("photoImageView"));
+    imageView_->setPictureFit(ImageDecoder::Fit::Zoomed);
     scrollContentView_ = imageView_;
     scrollerW_ = qRound(TextMeasure::screenWidth());
     scrollerH_ = qRound(TextMeasure::screenHeight());

@@ -54,6 +54,7 @@ void QX_IconTapScrollView::tapIconWithIconURLString(const QString &url) {
     backGroundView_->setDidZoom([this] { scrollViewDidZoom(); });
     backGroundView_->setZoomView(iconImageView_, QSize(W, W));
     backGroundView_->setZoomScale(1);
+    iconImageView_->setPictureFit(ImageDecoder::Fit::Zoomed);
     iconImageView_->setImageWithURL(url, Images::named(QStringLiteral("tupian")));
 
     backGroundView_->setSingleTap([this](const QPointF &) { oneTapIconImageAction(); });

@@ -1,6 +1,7 @@
 #include "uikit/UIImage_Common.h"
 
 #include "platform/net/HttpClient.h"
+#include "platform/ui/ImageDecoder.h"
 #include "uikit/TextMeasure.h"
 
 #include <QCoreApplication>
@@ -103,9 +104,10 @@ void UIImage_Common::getImgWidthAndHeight(const QString &url, QObject *context,
         url, {},
         [client, finish](const QByteArray &body) {
             client->deleteLater();
-            QImage image;
-            image.loadFromData(body);
-            finish(image.isNull() ? QSize(0, 0) : image.size());
+            // The header says the size; the picture itself is never decoded here. One the views
+            // would refuse as too large counts as one that cannot be loaded.
+            const ImageDecoder::Header header = ImageDecoder::readHeader(body);
+            finish(header.acceptsAtMost(ImageDecoder::pixelsFor(ImageDecoder::Fit::Screen)) ? header.shown : QSize(0, 0));
         },
         [client, finish] {
             client->deleteLater();

@@ -31,10 +31,11 @@ public:
 
     // Display size of the picture at `url` for a slot as wide as the screen less 20 points: its own
     // size when it fits, else that width and the height in proportion. Both numbers come as "%f"
-    // texts; a picture that cannot be loaded gives two zero texts, and so does an address the
-    // HTTP client refuses (anything but http or https with a host), which is never fetched. The
-    // download runs in the background; `done` runs later on the main thread, and not at all
-    // when `context` is gone.
+    // texts, read from the picture's header; a picture that cannot be loaded, or that the picture
+    // views refuse as larger than ImageDecoder's bounds, gives two zero texts, and so does an
+    // address the HTTP client refuses (anything but http or https with a host), which is never
+    // fetched. The download runs in the background; `done` runs later on the main thread, and not
+    // at all when `context` is gone.
     static void getImgWidthAndHeight(const QString &url, QObject *context,
                                      std::function<void(const QStringList &size)> done);
     // The same rule for a picture already at hand.

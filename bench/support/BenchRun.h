@@ -8,3 +8,9 @@ int runBenchmarks(int argc, char **argv);
 // sets BREVANTO_BENCH_SMOKE (scripts/bench-smoke), which checks that every case runs without an
 // error, not what it measures. Read when the case is registered, before main.
 [[nodiscard]] int benchIterations(int count);
+
+// A field of the process's /proc/self/status in KiB ("VmRSS:" the resident size now, "VmHWM:" its
+// peak since benchResetPeakMemory()); 0 where it cannot be read.
+[[nodiscard]] long long benchStatusKiB(const char *field);
+// Sets the peak resident size the kernel keeps (VmHWM) to the current one.
+void benchResetPeakMemory();

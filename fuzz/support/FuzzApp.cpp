@@ -17,6 +17,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageDecoder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -592,6 +593,8 @@ AppDelegate &FuzzApp::session() {
 void FuzzApp::settle(int rounds) {
     int quiet = 0;
     for (int i = 0; i < rounds && quiet < 3; ++i) {
+        // A picture being decoded hands itself over as a posted event.
+        ImageDecoder::waitForDecodes();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -40,7 +40,7 @@ void keepSetUpFile(const QString &path);
 [[nodiscard]] AppDelegate &session();
 
 // Runs the event loop until nothing is left to do: no reply of the in-process network waiting,
-// no posted event, no zero-time timer. Gives up after `rounds` rounds (a reply that never ends
+// no picture being decoded, no posted event, no zero-time timer. Gives up after `rounds` rounds (a reply that never ends
 // is the fuzz target's own bug, not the input's).
 void settle(int rounds = 200);
 

@@ -20,12 +20,22 @@ namespace {
 
 constexpr qint64 kReadAheadBytes = 1024 * 1024;
 ImageLoader *instance = nullptr;
-constexpr int kMemoryLimit = 200;  // images kept in memory before the cache is emptied
 
 QString keyFor(const QUrl &url) {
     return url.toString(QUrl::FullyEncoded);
 }
+
+QString memoryKeyFor(ImageLoader::Fit fit, const QString &key) {
+    return QString::number(int(fit)) + QLatin1Char('|') + key;
+}
+
+qint64 imageLoaderBytesOf(const QPixmap &pixmap) {
+    return qMax<qint64>(1, qint64(pixmap.width()) * pixmap.height() * qMax(1, pixmap.depth()) / 8);
+}
+
 }  // namespace
+
+ImageLoader::ImageLoader() : memory_(kMemoryBudgetBytes) {}
 
 ImageLoader &ImageLoader::shared() {
     if (!instance) {
@@ -36,8 +46,10 @@ ImageLoader &ImageLoader::shared() {
 
 void ImageLoader::reset() {
     ImageLoader &loader = shared();
+    ImageDecoder::waitForDecodes();
+    ++loader.generation_;
     loader.memory_.clear();
-    loader.waiting_.clear();
+    loader.jobs_.clear();
 }
 
 QString ImageLoader::cacheDirectory() const {
@@ -49,42 +61,16 @@ QString ImageLoader::cachePathForURL(const QUrl &url) const {
     return cacheDirectory() + QLatin1Char('/') + QString::fromLatin1(hash);
 }
 
-QPixmap ImageLoader::cachedImage(const QUrl &url) {
+QPixmap ImageLoader::cachedImage(const QUrl &url, Fit fit) {
     if (!WebAddress::isWeb(url)) {
         return {};
     }
-    const QString key = keyFor(url);
-    if (auto it = memory_.constFind(key); it != memory_.constEnd()) {
-        return *it;
-    }
-    QPixmap pix;
-    const QString path = cachePathForURL(url);
-    if (QFileInfo::exists(path) && pix.load(path)) {
-        if (memory_.size() >= kMemoryLimit) {
-            memory_.clear();
-        }
-        memory_.insert(key, pix);
-        return pix;
-    }
-    return {};
+    const QPixmap *kept = memory_.object(memoryKeyFor(fit, keyFor(url)));
+    return kept ? *kept : QPixmap();
 }
 
-void ImageLoader::storeImage(const QUrl &url, const QByteArray &data) {
-    QPixmap pix;
-    if (!pix.loadFromData(data)) {
-        return;
-    }
-    if (memory_.size() >= kMemoryLimit) {
-        memory_.clear();
-    }
-    memory_.insert(keyFor(url), pix);
-    // A picture that cannot be written (a full disk) is only not kept: the next start loads it again.
-    AtomicFile::save(cachePathForURL(url), data);
-}
-
-void ImageLoader::load(const QUrl &url, Callback callback, QObject *context) {
-    const QString key = keyFor(url);
-    Waiter waiter{std::move(callback), context, context != nullptr};
+void ImageLoader::load(const QUrl &url, Callback callback, QObject *context, Fit fit) {
+    Waiter waiter{std::move(callback), context, context != nullptr, fit};
     if (!WebAddress::isWeb(url)) {
         QTimer::singleShot(0, this, [url, w = std::move(waiter)]() mutable {
             if (w.callback && (!w.hadContext || w.context)) {
@@ -93,7 +79,7 @@ void ImageLoader::load(const QUrl &url, Callback callback, QObject *context) {
         });
         return;
     }
-    const QPixmap cached = cachedImage(url);
+    const QPixmap cached = cachedImage(url, fit);
     if (!cached.isNull()) {
         QTimer::singleShot(0, this, [url, cached, w = std::move(waiter)]() mutable {
             if (w.callback && (!w.hadContext || w.context)) {
@@ -102,12 +88,29 @@ void ImageLoader::load(const QUrl &url, Callback callback, QObject *context) {
         });
         return;
     }
-    const bool inFlight = waiting_.contains(key);
-    waiting_[key].append(std::move(waiter));
-    if (inFlight) {
-        return;
+    const QString key = keyFor(url);
+    const bool known = jobs_.contains(key);
+    Job &job = jobs_[key];
+    job.waiters.append(std::move(waiter));
+    if (!known) {
+        job.url = url;
+        // The disk cache's copy is decoded like a reply's bytes; one that is no picture (damaged,
+        // or refused) is fetched again.
+        job.fromDisk = QFileInfo::exists(cachePathForURL(url));
+        if (!job.fromDisk) {
+            fetch(key);
+            return;
+        }
     }
-    QNetworkRequest request(url);
+    if (!job.fetching) {
+        decodeWaiting(key);
+    }
+}
+
+void ImageLoader::fetch(const QString &key) {
+    Job &job = jobs_[key];
+    job.fetching = true;
+    QNetworkRequest request(job.url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = HttpClient::sharedManager()->get(request);
     // Nothing reads the reply before it ends, so the network thread stops reading the socket a
@@ -128,30 +131,124 @@ void ImageLoader::load(const QUrl &url, Callback callback, QObject *context) {
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, key, reply] { finished(key, reply); });
+    const quint64 generation = generation_;
+    connect(reply, &QNetworkReply::finished, this, [this, key, reply, generation] {
+        reply->deleteLater();
+        if (generation == generation_) {
+            finished(key, reply);
+        }
+    });
 }
 
 void ImageLoader::finished(const QString &key, QNetworkReply *reply) {
-    reply->deleteLater();
-    const QUrl url(key, QUrl::StrictMode);
+    auto it = jobs_.find(key);
+    if (it == jobs_.end()) {
+        return;
+    }
+    it->fetching = false;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QPixmap pix;
     // The whole of a long reply can arrive before its progress is told: it is not looked at either.
     if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 &&
         reply->bytesAvailable() <= kMaxImageBytes) {
-        const QByteArray data = reply->readAll();
-        storeImage(url, data);
-        pix = memory_.value(key);
+        it->data = reply->readAll();
+        decodeWaiting(key);
+        return;
     }
-    deliver(key, url, pix);
+    deliver(key, std::nullopt, QPixmap());
 }
 
-void ImageLoader::deliver(const QString &key, const QUrl &url, const QPixmap &image) {
-    const QList<Waiter> waiters = waiting_.take(key);
-    for (const Waiter &w : waiters) {
+// Starts a decode for each fit the waiters ask for that is not being decoded, from the reply's
+// bytes or the disk cache's file. The first decode of a reply's bytes keeps them on disk once
+// they turned out a picture.
+void ImageLoader::decodeWaiting(const QString &key) {
+    Job &job = jobs_[key];
+    const QString path = cachePathForURL(job.url);
+    bool keep = !job.fromDisk && job.decoding.isEmpty();
+    for (const Waiter &waiter : std::as_const(job.waiters)) {
+        const Fit fit = waiter.fit;
+        if (job.decoding.contains(fit)) {
+            continue;
+        }
+        job.decoding.append(fit);
+        const qint64 pixels = ImageDecoder::pixelsFor(fit);
+        const bool fromDisk = job.fromDisk;
+        const QByteArray data = job.data;
+        ImageDecoder::decodeInBackground(
+            [data, path, pixels, fromDisk, keep] {
+                if (fromDisk) {
+                    return ImageDecoder::decodeFile(path, pixels);
+                }
+                QImage image = ImageDecoder::decode(data, pixels);
+                // A picture that cannot be written (a full disk) is only not kept: the next start
+                // loads it again.
+                if (keep && !image.isNull()) {
+                    AtomicFile::save(path, data);
+                }
+                return image;
+            },
+            this,
+            [this, key, fit, fromDisk, generation = generation_](const QImage &image) {
+                if (generation != generation_) {
+                    return;
+                }
+                auto it = jobs_.find(key);
+                if (it == jobs_.end()) {
+                    return;
+                }
+                it->decoding.removeOne(fit);
+                if (image.isNull() && fromDisk) {
+                    if (it->fromDisk) {
+                        it->fromDisk = false;
+                        QFile::remove(cachePathForURL(it->url));
+                        fetch(key);
+                    } else if (!it->fetching) {
+                        decodeWaiting(key);
+                    }
+                    return;
+                }
+                decoded(key, fit, image);
+            });
+        keep = false;
+    }
+}
+
+void ImageLoader::decoded(const QString &key, Fit fit, const QImage &image) {
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    if (!pixmap.isNull()) {
+        // One larger than the whole budget is shown, not kept.
+        memory_.insert(memoryKeyFor(fit, key), new QPixmap(pixmap), imageLoaderBytesOf(pixmap));
+    }
+    deliver(key, fit, pixmap);
+}
+
+void ImageLoader::deliver(const QString &key, std::optional<Fit> fit, const QPixmap &image) {
+    auto it = jobs_.find(key);
+    if (it == jobs_.end()) {
+        return;
+    }
+    const QUrl url = it->url;
+    QList<Waiter> served;
+    for (auto waiter = it->waiters.begin(); waiter != it->waiters.end();) {
+        if (!fit || waiter->fit == *fit) {
+            served.append(std::move(*waiter));
+            waiter = it->waiters.erase(waiter);
+        } else {
+            ++waiter;
+        }
+    }
+    settle(key);
+    for (const Waiter &w : std::as_const(served)) {
         if (w.callback && (!w.hadContext || w.context)) {
             w.callback(image, url);
         }
+    }
+}
+
+// A job nobody waits for any more, with nothing under way, is done.
+void ImageLoader::settle(const QString &key) {
+    auto it = jobs_.find(key);
+    if (it != jobs_.end() && it->waiters.isEmpty() && it->decoding.isEmpty() && !it->fetching) {
+        jobs_.erase(it);
     }
 }
 

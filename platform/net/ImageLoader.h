@@ -1,14 +1,18 @@
 #pragma once
 
+#include "platform/ui/ImageDecoder.h"
+
 #include <QByteArray>
+#include <QCache>
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 class QNetworkReply;
 
@@ -16,28 +20,35 @@ class QNetworkReply;
 // per URL named by the MD5 of the URL text). Requests go through HttpClient::sharedManager();
 // callbacks always run on the main thread from the event loop (never inside load()), with a
 // null pixmap on failure (bad URL, network error, non-2xx status, data that is no image, a reply
-// longer than kMaxImageBytes). Simultaneous loads of one URL share one request.
+// longer than kMaxImageBytes, a picture ImageDecoder refuses). Simultaneous loads of one URL share
+// one request.
 // Only http(s) addresses are fetched: the addresses shown come from messages, cards, claims and
 // server replies, so any other one (a local file's, "file:///dev/zero" or a pipe) gets the null
 // pixmap without anything being opened.
+// Pictures are decoded off the main thread by ImageDecoder, at most the size of the fit asked
+// for, from the reply's bytes or the disk cache's file. The memory cache holds the decoded
+// pictures by fit and URL up to kMemoryBudgetBytes, the least recently used going first.
 class ImageLoader final : public QObject {
     Q_OBJECT
 public:
     using Callback = std::function<void(const QPixmap &image, const QUrl &url)>;
+    using Fit = ImageDecoder::Fit;
     static constexpr qint64 kDefaultMaxAgeSeconds = 7 * 24 * 3600;
     // Larger than any picture the app shows: a longer reply is given up as it arrives.
     static constexpr qint64 kMaxImageBytes = 20 * 1024 * 1024;
+    // The decoded pictures kept in memory, in bytes.
+    static constexpr qint64 kMemoryBudgetBytes = 64 * 1024 * 1024;
 
     static ImageLoader &shared();
-    // Forgets the memory cache and pending requests (tests; the disk cache stays).
+    // Forgets the memory cache and pending requests, once the decodes under way have ended (tests;
+    // the disk cache stays).
     static void reset();
 
     // `context`, when given and destroyed first, drops the callback.
-    void load(const QUrl &url, Callback callback, QObject *context = nullptr);
-    // From memory, else from disk (then kept in memory); null when not cached or not an http(s)
-    // address.
-    [[nodiscard]] QPixmap cachedImage(const QUrl &url);
-    void storeImage(const QUrl &url, const QByteArray &data);
+    void load(const QUrl &url, Callback callback, QObject *context = nullptr, Fit fit = Fit::Screen);
+    // From memory only (the disk cache's files are decoded by load(), off the main thread); null
+    // when not there or not an http(s) address.
+    [[nodiscard]] QPixmap cachedImage(const QUrl &url, Fit fit = Fit::Screen);
 
     [[nodiscard]] QString cacheDirectory() const;
     [[nodiscard]] QString cachePathForURL(const QUrl &url) const;
@@ -45,21 +56,39 @@ public:
     [[nodiscard]] qint64 diskSize() const;
     [[nodiscard]] int diskCount() const;
     void clearMemory();
-    [[nodiscard]] int memoryCount() const { return memory_.size(); }
+    [[nodiscard]] int memoryCount() const { return int(memory_.count()); }
+    // The bytes of the decoded pictures the memory cache holds.
+    [[nodiscard]] qint64 memoryBytes() const { return memory_.totalCost(); }
     // Removes disk files last written more than maxAgeSeconds before Clock::now().
     void removeExpired(qint64 maxAgeSeconds = kDefaultMaxAgeSeconds);
     void removeAll();
 
 private:
-    ImageLoader() = default;
+    ImageLoader();
     struct Waiter {
         Callback callback;
         QPointer<QObject> context;
         bool hadContext = false;
+        Fit fit = Fit::Screen;
     };
+    // One address's loading: its waiters, where its bytes are, and the fits being decoded.
+    struct Job {
+        QUrl url;
+        QList<Waiter> waiters;
+        QByteArray data;   // the reply's bytes, once arrived
+        bool fromDisk = false;
+        bool fetching = false;
+        QList<Fit> decoding;
+    };
+    void fetch(const QString &key);
     void finished(const QString &key, QNetworkReply *reply);
-    void deliver(const QString &key, const QUrl &url, const QPixmap &image);
+    void decodeWaiting(const QString &key);
+    void decoded(const QString &key, Fit fit, const QImage &image);
+    // To the waiters for `fit`, or to every one.
+    void deliver(const QString &key, std::optional<Fit> fit, const QPixmap &image);
+    void settle(const QString &key);
 
-    QHash<QString, QPixmap> memory_;
-    QHash<QString, QList<Waiter>> waiting_;
+    QCache<QString, QPixmap> memory_;
+    QHash<QString, Job> jobs_;
+    quint64 generation_ = 0;  // reset() makes what was under way void
 };

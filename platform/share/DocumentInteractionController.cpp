@@ -2,12 +2,12 @@
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/ImageDecoder.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,10 +16,11 @@ const QString DocumentInteractionController::kNoApplicationText = QStringLiteral
 
 namespace {
 
-// The picture, scaled to fit, on black with "完成" at the top right.
+// The picture, scaled to fit, on black with "完成" at the top right. The file is decoded off the
+// main thread once the screen is shown, within a screen's worth of pixels.
 class DocumentPreviewScreen final : public ViewController {
 public:
-    explicit DocumentPreviewScreen(const QImage &image) : image_(image) {}
+    explicit DocumentPreviewScreen(const QString &path) : path_(path) {}
 
 protected:
     void viewDidLoad() override {
@@ -33,18 +34,17 @@ protected:
         done->setObjectName(QStringLiteral("documentPreviewDone"));
         done->setStyleSheet(QStringLiteral("color: white; border: none; padding: 8px;"));
         layout->addWidget(done, 0, Qt::AlignRight);
-        auto *picture = new QLabel(root);
-        picture->setAlignment(Qt::AlignCenter);
-        const QSize room = Application::shared().keyWindow() ? Application::shared().keyWindow()->size()
-                                                              : Screen::mainSize();
-        picture->setPixmap(QPixmap::fromImage(image_.scaled(room.width(), room.height() - 64, Qt::KeepAspectRatio,
-                                                            Qt::SmoothTransformation)));
+        auto *picture = new ImageView(root);
+        picture->setObjectName(QStringLiteral("documentPreviewPicture"));
+        picture->setContentMode(ImageView::ContentMode::ScaleAspectFit);
+        picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        picture->setImageWithFile(path_);
         layout->addWidget(picture, 1);
         QObject::connect(done, &QPushButton::clicked, this, [this] { dismissViewController(true); });
     }
 
 private:
-    QImage image_;
+    QString path_;
 };
 
 }  // namespace
@@ -87,10 +87,11 @@ bool DocumentInteractionController::presentPreviewAnimated(bool animated) {
     if (!url_.isLocalFile()) {
         return false;
     }
-    QImageReader reader(url_.toLocalFile());
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    // Only the header is read here: a file that is no picture, or one larger than any decode may
+    // take, is not previewed.
+    QFile file(url_.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly) ||
+        !ImageDecoder::readHeader(&file).acceptsAtMost(ImageDecoder::pixelsFor(ImageDecoder::Fit::Screen))) {
         return false;
     }
     ViewController *host = delegate_ ? delegate_->documentInteractionControllerViewControllerForPreview(this) : nullptr;
@@ -101,6 +102,6 @@ bool DocumentInteractionController::presentPreviewAnimated(bool animated) {
         return false;
     }
     shown_ = Shown::Preview;
-    host->presentViewController(new DocumentPreviewScreen(image), animated);
+    host->presentViewController(new DocumentPreviewScreen(url_.toLocalFile()), animated);
     return true;
 }

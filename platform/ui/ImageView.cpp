@@ -50,7 +50,7 @@ void ImageView::setImageWithURL(const QUrl &url, const QPixmap &placeholder,
                                 std::function<void(const QPixmap &)> completion) {
     const quint64 request = ++request_;
     url_ = url;
-    QPixmap cached = url.isValid() && !url.isEmpty() ? ImageLoader::shared().cachedImage(url) : QPixmap();
+    QPixmap cached = url.isValid() && !url.isEmpty() ? ImageLoader::shared().cachedImage(url, fit_) : QPixmap();
     if (!cached.isNull()) {
         loading_ = false;
         image_ = cached;
@@ -82,7 +82,20 @@ void ImageView::setImageWithURL(const QUrl &url, const QPixmap &placeholder,
                 completion(image);
             }
         },
-        this);
+        this, fit_);
+}
+
+void ImageView::setImageWithFile(const QString &path, const QPixmap &placeholder,
+                                 std::function<void(const QPixmap &)> completion) {
+    const quint64 ticket = awaitImage(placeholder);
+    const qint64 pixels = ImageDecoder::pixelsFor(fit_);
+    ImageDecoder::decodeInBackground([path, pixels] { return ImageDecoder::decodeFile(path, pixels); }, this,
+                                     [this, ticket, completion = std::move(completion)](const QImage &image) {
+                                         const QPixmap pixmap = QPixmap::fromImage(image);
+                                         if (fulfilImage(ticket, pixmap) && completion) {
+                                             completion(pixmap);
+                                         }
+                                     });
 }
 
 quint64 ImageView::awaitImage(const QPixmap &placeholder) {

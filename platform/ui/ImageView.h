@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/ImageDecoder.h"
+
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -10,8 +12,9 @@
 class RepeatingTimer;
 
 // Shows an image with a content mode, optionally rounded, or an animation of images. It can
-// load a URL through the shared ImageLoader: the placeholder shows until the image arrives; a
-// later URL (or setImage) replaces an earlier request whose answer is then ignored.
+// load a URL through the shared ImageLoader: the placeholder shows until the image arrives (and
+// stays when it fails, or the picture is refused as larger than any view shows); a later URL (or
+// setImage) replaces an earlier request whose answer is then ignored.
 class ImageView : public QWidget {
     Q_OBJECT
 public:
@@ -34,7 +37,16 @@ public:
                          std::function<void(const QPixmap &image)> completion = {});
     void setImageWithURL(const QString &url, const QPixmap &placeholder = {},
                          std::function<void(const QPixmap &image)> completion = {});
+    // A picture file that came from outside the app (a message's, a downloaded document): decoded
+    // off the main thread within the view's fit, `placeholder` showing meanwhile and when the file
+    // is no picture or the picture is refused. `completion` as for an address.
+    void setImageWithFile(const QString &path, const QPixmap &placeholder = {},
+                          std::function<void(const QPixmap &image)> completion = {});
     [[nodiscard]] QUrl imageURL() const { return url_; }
+    // How much of a picture from an address the view can show: a screen's worth unless it zooms
+    // (the photo viewers). Set before the address.
+    void setPictureFit(ImageDecoder::Fit fit) { fit_ = fit; }
+    [[nodiscard]] ImageDecoder::Fit pictureFit() const { return fit_; }
     [[nodiscard]] bool isLoading() const { return loading_; }
 
     // A picture that someone else makes (a file decoded off the main thread): the view shows
@@ -70,6 +82,7 @@ private:
     ContentMode mode_ = ContentMode::ScaleToFill;
     double cornerRadius_ = 0;
     QUrl url_;
+    ImageDecoder::Fit fit_ = ImageDecoder::Fit::Screen;
     quint64 request_ = 0;
     bool loading_ = false;
     QList<QPixmap> frames_;

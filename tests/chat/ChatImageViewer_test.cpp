@@ -1,4 +1,5 @@
 #include "ChatMediaFixture.h"
+#include "Pictures.h"
 
 #include "chat/QX_EMChatMTabCellPictureTypeView.h"
 #include "chat/QX_EMChatMessageTabCellView.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 namespace {
@@ -68,7 +70,9 @@ TEST_F(ChatImageViewerTest, PictureTapOpensTheConversationsPicturesAtTheTappedOn
         QX_EMZoomView *page = shown->pageAt(i);
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->urlString(), Container::tmp() + QStringLiteral("/pic%1.png").arg(i));
-        EXPECT_FALSE(page->iconImageView()->image().isNull());
+        // Decoded off the main thread.
+        ASSERT_TRUE(ui::waitFor([page] { return !page->iconImageView()->isLoading(); }));
+        EXPECT_EQ(page->iconImageView()->image().size(), QSize(200 + 20 * i, 150));
     }
     // The picture sits in the middle of its page at its listed size.
     const QRect picture = shown->pageAt(2)->iconImageView()->geometry();
@@ -132,6 +136,35 @@ TEST_F(ChatImageViewerTest, LongPressOffersToSaveAndTheAlbumAnswerIsShown) {
     ASSERT_EQ(saved.size(), 1);
     const QImage copy(PhotoAlbum::picturesFolder() + QLatin1Char('/') + saved.first());
     EXPECT_EQ(copy.size(), QSize(200, 150));
+}
+
+// The viewer shows a photo of 1600 x 1200 at what it can show (1154 x 866, about four screens of
+// 375 x 667), and saving it keeps the photo's own size.
+TEST_F(ChatImageViewerTest, SavingKeepsThePhotosOwnSizeNotTheViewersCopy) {
+    const QString path = Container::tmp() + QStringLiteral("/photo.jpg");
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    ASSERT_TRUE(photo.save(path, "JPEG"));
+    EMImageMessageBody body;
+    body.localPath = path;
+    body.remotePath = QStringLiteral("im-store://photo");
+    body.displayName = QStringLiteral("photo.jpg");
+    body.size = photo.size();
+    QX_ChatMessageHelper().addImageWithMessage(storeReceived(body, QStringLiteral("photo")), 0);
+    openChat();
+    tapPicture(0);
+    ASSERT_NE(viewer(), nullptr);
+    QX_EMZoomView *page = viewer()->pageAt(0);
+    ASSERT_TRUE(ui::waitFor([page] { return !page->iconImageView()->isLoading(); }));
+    EXPECT_EQ(page->iconImageView()->image().size(), QSize(1154, 866));
+
+    ASSERT_TRUE(ui::longPress(page->iconImageView(), 800));
+    ui::processEvents();
+    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("保存图片")));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(QStringLiteral("保存图片成功")); }));
+    const QStringList saved = QDir(PhotoAlbum::picturesFolder()).entryList(QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(QImage(PhotoAlbum::picturesFolder() + QLatin1Char('/') + saved.first()).size(), QSize(1600, 1200));
 }
 
 TEST_F(ChatImageViewerTest, AlbumRefusingTheWriteShowsOnlyTheFailure) {
@@ -198,8 +231,57 @@ TEST_F(ChatImageViewerTest, APictureThatCannotBeHadShowsItsPlaceholderAndSaysSo)
     ASSERT_NE(viewer(), nullptr);
     ASSERT_EQ(viewer()->imageMutArray().size(), 1);
     EXPECT_EQ(viewer()->pageAt(0)->urlString(), Container::tmp() + QStringLiteral("/pic1.png"));
+    ASSERT_TRUE(ui::waitFor([this] { return !viewer()->pageAt(0)->iconImageView()->isLoading(); }));
     EXPECT_FALSE(viewer()->pageAt(0)->iconImageView()->image().isNull());
     EXPECT_TRUE(ui::visibleNotices().isEmpty());
+}
+
+// Received pictures of 5600 x 5600 (files of about 100 KB): the one whose rows come plain shows in
+// its bubble and, in the viewer, at twice the screen each way (1000 x 1000 on a screen of 375 x 667,
+// for the zoom), decoded off the main thread; the interlaced one, which decoding would take whole
+// (120 MB), keeps the bubble's placeholder and leaves its viewer page empty, as a missing file does.
+TEST_F(ChatImageViewerTest, HugePicturesShowAtWhatTheViewerShowsAndBombsAsMissing) {
+    QX_ChatMessageHelper helper;
+    for (const bool interlaced : {false, true}) {
+        const QString path = Container::tmp() + (interlaced ? QStringLiteral("/bomb.png") : QStringLiteral("/large.png"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ui::rgbPng({5600, 5600}, interlaced));
+        file.close();
+        EMImageMessageBody body;
+        body.localPath = path;
+        body.remotePath = interlaced ? QStringLiteral("im-store://bomb") : QStringLiteral("im-store://large");
+        body.displayName = QFileInfo(path).fileName();
+        body.size = QSize(5600, 5600);
+        helper.addImageWithMessage(storeReceived(body, QFileInfo(path).baseName()), 0);
+    }
+    openChat();
+    const auto bubble = [this](int row) -> ImageView * {
+        QX_EMChatMessageTableViewCell *cell = showRow(row);
+        QX_EMChatMTabCellPictureTypeView *content =
+            cell && cell->cellView() ? cell->cellView()->contentImageView() : nullptr;
+        return content ? content->contentView() : nullptr;
+    };
+    ImageView *large = bubble(0);
+    ASSERT_NE(large, nullptr);
+    ASSERT_TRUE(ui::waitFor([&] { return !large->isLoading(); }, 10000, "the bubble's picture"));
+    EXPECT_EQ(large->image().size(), large->size());
+    EXPECT_EQ(large->grab().toImage().pixelColor(large->width() / 2, large->height() / 2), QColor(Qt::white));
+    ImageView *bomb = bubble(1);
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_EQ(bomb->image().cacheKey(), Images::named(QStringLiteral("default_imageview.jpg")).cacheKey());
+
+    tapPicture(0);
+    ASSERT_NE(viewer(), nullptr);
+    ASSERT_EQ(viewer()->imageMutArray().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QX_EMZoomView *page = viewer()->pageAt(i);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(ui::waitFor([page] { return !page->iconImageView()->isLoading(); }, 10000, "the page's picture"));
+    }
+    EXPECT_EQ(viewer()->pageAt(0)->iconImageView()->image().size(), QSize(1000, 1000));
+    EXPECT_TRUE(viewer()->pageAt(1)->iconImageView()->image().isNull());
+    EXPECT_EQ(viewer()->visiblePage(), 0);
 }
 
 // The bubble of a picture whose file the server no longer has shows the placeholder, and its

@@ -19,4 +19,18 @@ inline QByteArray pngOf(QSize size, const QColor &colour) {
     return bytes;
 }
 
+// The pictures from outside the app that the picture bounds are tested with, made here. Each is
+// of one colour, so that a picture of millions of pixels takes a few kilobytes.
+
+// A PNG of 8-bit RGB, its rows interlaced or not (Qt writes no interlaced PNG).
+[[nodiscard]] QByteArray rgbPng(QSize size, bool interlaced);
+// A JPEG of one grey, baseline or progressive.
+[[nodiscard]] QByteArray greyJpeg(QSize size, bool progressive);
+// A GIF of one frame of `frame` pixels drawn on a logical screen of `screen`.
+[[nodiscard]] QByteArray gifOnScreen(QSize screen, QSize frame);
+// A WebP (lossy) or BMP picture, as Qt writes them.
+[[nodiscard]] QByteArray writtenAs(QSize size, const char *format);
+// `picture` (a PNG, JPEG, GIF or WebP) with its header claiming `size`: what a few bytes may claim.
+[[nodiscard]] QByteArray claimingSize(QByteArray picture, QSize size);
+
 }  // namespace ui

@@ -1,10 +1,13 @@
-// Pictures that name local files, sent to 周远's phone (the whole app in a process of its own, with
-// its memory bounded) from outside clients: business cards and claimed portraits naming the null
-// device, a pipe nobody writes to and a file larger than any picture. The phone stays up and
-// answers while it shows them, each with its placeholder, and nothing opens the pipe.
+// Pictures sent to 周远's phone (the whole app in a process of its own, with its memory bounded)
+// from outside clients: business cards and claimed portraits naming the null device, a pipe nobody
+// writes to and a file larger than any picture; and cards naming pictures of a few kilobytes that
+// decode to a hundred megabytes each. The phone stays up and answers while it shows them, each
+// with its placeholder or scaled down to what it shows, and nothing opens the pipe.
 #include "tests/xmpp/TwoPhonesFixture.h"
 
+#include "tests/support/Pictures.h"
 #include "tests/support/TcpRelay.h"
+#include "tests/support/TestServer.h"
 
 #include <QUrl>
 
@@ -156,6 +159,70 @@ TEST_F(TwoPhonesLocalAddresses, CardsAndClaimedPicturesNamingLocalFilesShowThePl
     ASSERT_TRUE(zhou.waitFor(QStringLiteral("open 小林"), QStringLiteral("opened")));
     EXPECT_TRUE(zhou.waitFor(QStringLiteral("avatarpictures"), QStringLiteral("avatarpictures 3|picture|picture|picture")));
     EXPECT_FALSE(watch.opened()) << "the phone opened the pipe to read it";
+    EXPECT_EQ(zhou.quit(), 0);
+}
+
+// Sixteen circle cards from a stranger, each naming a PNG of 5600 x 5600 on a web server of the
+// test: about 100 KB that decodes to 120 MB. Those whose rows come plain are shown at a screen's
+// worth (500 x 500 on the phone of 375 x 667), each asked for once; the interlaced ones, which would
+// have to be decoded whole, keep the circle's placeholder. The phone, its address space bounded,
+// answers throughout, opens the circles of the cards and comes back, and the pictures it keeps in
+// memory stay inside the loader's budget of 64 MB.
+TEST_F(TwoPhonesLocalAddresses, CardsNamingHugePicturesShowThemScaledDownWithinTheMemoryBudget) {
+    TestServer pictures;
+    const QByteArray plain = ui::rgbPng({5600, 5600}, false);
+    const QByteArray interlaced = ui::rgbPng({5600, 5600}, true);
+    ASSERT_LT(plain.size(), 200 * 1024);
+    ASSERT_LT(interlaced.size(), 200 * 1024);
+    for (int i = 0; i < 16; ++i) {
+        pictures.on(QStringLiteral("img"), QStringLiteral("card%1.png").arg(i), i % 2 == 0 ? plain : interlaced, 200,
+                    "image/png");
+    }
+
+    phoneMemoryLimit_ = kPhoneMemoryLimit;
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(zhou.waitFor(QStringLiteral("addressdata"), QStringLiteral("addressdata 0")));
+    const QString cardSender = QStringLiteral("110090");
+    const std::unique_ptr<XmppBareClient> cards = clientOf(cardSender);
+    ASSERT_TRUE(cards);
+    QStringList sent;
+    for (int i = 0; i < 16; ++i) {
+        sent << QStringLiteral("card@card;%1;%2;圈子%3;%4;group")
+                    .arg(9001 + i)
+                    .arg(pictures.moduleUrl(QStringLiteral("img")) + QStringLiteral("card%1.png").arg(i))
+                    .arg(i)
+                    .arg(1000009001 + i);
+        cards->send(QStringLiteral("<message type='chat' to='%1' id='huge-%2'><body>%3</body></message>")
+                        .arg(zhouAddress())
+                        .arg(i)
+                        .arg(sent.last().toHtmlEscaped()));
+    }
+    ASSERT_TRUE(zhou.waitFor(QStringLiteral("chat ") + cardSender, QStringLiteral("chat 16|") + sent.join(QLatin1Char('|'))));
+
+    ASSERT_TRUE(zhou.waitFor(QStringLiteral("open ") + cardSender, QStringLiteral("opened")));
+    const QString shown = QStringLiteral(
+        "cardsizes 16|500x500|placeholder|500x500|placeholder|500x500|placeholder|500x500|placeholder|500x500|"
+        "placeholder|500x500|placeholder|500x500|placeholder|500x500|placeholder");
+    ASSERT_TRUE(zhou.waitFor(QStringLiteral("cardsizes"), shown, 4 * kTwoPhonesAnswerMs));
+    for (const int card : {1, 2, 16}) {
+        SCOPED_TRACE(card);
+        EXPECT_EQ(zhou.ask(QStringLiteral("tapcard %1").arg(card)),
+                  QStringLiteral("opened QX_EMGropController %1").arg(9000 + card));
+        EXPECT_TRUE(zhou.ask(QStringLiteral("back")).startsWith(QStringLiteral("top chat ")));
+    }
+    // Back on the chat its rows ask for their pictures again: the kept ones show at once, the
+    // refused ones are fetched and refused again.
+    EXPECT_TRUE(zhou.waitFor(QStringLiteral("cardsizes"), shown, 4 * kTwoPhonesAnswerMs));
+
+    const QStringList cache = zhou.ask(QStringLiteral("imagecache")).section(QLatin1Char(' '), 1).split(QLatin1Char('|'));
+    ASSERT_EQ(cache.size(), 2);
+    EXPECT_GE(cache.at(0).toInt(), 8);
+    EXPECT_GE(cache.at(1).toLongLong(), 8000000);
+    EXPECT_LE(cache.at(1).toLongLong(), 64 * 1024 * 1024);
+    for (int i = 0; i < 16; i += 2) {
+        EXPECT_EQ(pictures.requests(QStringLiteral("img"), QStringLiteral("card%1.png").arg(i)).size(), 1) << i;
+    }
     EXPECT_EQ(zhou.quit(), 0);
 }
 

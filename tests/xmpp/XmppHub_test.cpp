@@ -358,6 +358,8 @@ TEST_F(XmppHub, OwnAttachmentsAreDrawnOnAPhoneThatRestoredThemFromTheServer) {
     ui::processEvents(6);
     QX_EMZoomView *page = viewer()->pageAt(viewer()->currentIndex());
     ASSERT_NE(page, nullptr);
+    // The viewer decodes its picture off the main thread.
+    ASSERT_TRUE(waitFor([page] { return !page->iconImageView()->isLoading(); }));
     EXPECT_EQ(page->iconImageView()->image().size(), QSize(64, 48));
     EXPECT_TRUE(near(page->iconImageView()->image().toImage().pixelColor(32, 24), red));
     ui::screenshot(QStringLiteral("XmppHub_own_picture_restored"), viewer());

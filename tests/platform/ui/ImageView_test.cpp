@@ -1,3 +1,4 @@
+#include "Pictures.h"
 #include "RawReplyServer.h"
 #include "TestServer.h"
 #include "Ui.h"
@@ -154,14 +155,18 @@ TEST_F(ImageViewTest, PlaceholderShowsUntilTheImageArrivesThenBothCachesHoldIt) 
     EXPECT_TRUE(QFileInfo::exists(loader.cachePathForURL(QUrl(url("red.png")))));
     EXPECT_EQ(loader.memoryCount(), 1);
 
-    // Memory cleared: the disk copy still serves a second view at once, without a request.
+    // Memory cleared: the disk copy still serves a second view, without a request: decoded off the
+    // main thread, the placeholder showing meanwhile.
     loader.clearMemory();
     EXPECT_EQ(loader.memoryCount(), 0);
     ImageView second;
     second.setImageWithURL(url("red.png"), bluePlaceholder());
-    EXPECT_FALSE(second.isLoading());
+    EXPECT_TRUE(second.isLoading());
+    EXPECT_EQ(second.image().size(), QSize(2, 2));
+    ASSERT_TRUE(ui::waitFor([&] { return !second.isLoading(); }, 5000, "the disk copy decoded"));
     EXPECT_EQ(second.image().size(), QSize(8, 6));
     EXPECT_EQ(loader.memoryCount(), 1);
+    EXPECT_EQ(server.requests("img", "red.png").size(), 1);
 
     // Everything removed: nothing cached anywhere, the next view has to fetch again.
     loader.removeAll();
@@ -343,6 +348,77 @@ TEST_F(ImageViewTest, AReplyLongerThanAnyPictureKeepsThePlaceholder) {
     // most and a little more, and the rest stayed there.
     EXPECT_LT(endless.sent(), 2 * ImageLoader::kMaxImageBytes + largestSocketBuffers());
     EXPECT_EQ(view.image().size(), QSize(2, 2));
+}
+
+// A picture of a few kilobytes may be 5600 x 5600: a list's view gets a screen's worth of it
+// (500 x 500 on a screen of 375 x 667), a viewer twice that each way, the memory cache holds
+// those, and one that decoding would take a hundred megabytes for keeps the placeholder and is
+// kept nowhere. The disk cache's copy is decoded the same way.
+TEST_F(ImageViewTest, PicturesAreDecodedAtMostToWhatTheViewShows) {
+    server.on("img", "large.png", ui::rgbPng({5600, 5600}, false), 200, "image/png");
+    server.on("img", "bomb.png", ui::rgbPng({5600, 5600}, true), 200, "image/png");
+    const auto drawn = [](ImageView &shown) { return shown.grab().toImage().pixelColor(shown.width() / 2, shown.height() / 2); };
+
+    EXPECT_EQ(loadAndWait("large.png").size(), QSize(500, 500));
+    EXPECT_EQ(view.image().size(), QSize(500, 500));
+    EXPECT_EQ(drawn(view), QColor(Qt::white));
+    EXPECT_EQ(loader.memoryBytes(), 1000000);
+    ImageView viewer;
+    viewer.resize(375, 667);
+    viewer.setPictureFit(ImageDecoder::Fit::Zoomed);
+    viewer.setImageWithURL(url("large.png"), bluePlaceholder());
+    ASSERT_TRUE(ui::waitFor([&] { return !viewer.isLoading(); }, 10000, "the viewer's picture"));
+    EXPECT_EQ(viewer.image().size(), QSize(1000, 1000));
+    EXPECT_EQ(loader.memoryCount(), 2);
+    EXPECT_EQ(loader.memoryBytes(), 5000000);
+
+    EXPECT_TRUE(loadAndWait("bomb.png").isNull());
+    EXPECT_EQ(view.image().size(), QSize(2, 2));
+    EXPECT_EQ(drawn(view), QColor(Qt::blue));
+    EXPECT_EQ(loader.memoryCount(), 2);
+    EXPECT_EQ(loader.diskCount(), 1);
+
+    // As after a start: only the disk cache holds it.
+    loader.clearMemory();
+    EXPECT_EQ(loadAndWait("large.png").size(), QSize(500, 500));
+    EXPECT_EQ(drawn(view), QColor(Qt::white));
+    EXPECT_EQ(loader.memoryBytes(), 1000000);
+    ASSERT_TRUE(server.waitUntilAllArrived());
+    EXPECT_EQ(server.requests("img", "large.png").size(), 1);
+    EXPECT_EQ(server.requests("img", "bomb.png").size(), 1);
+}
+
+// The decoded pictures in memory are counted in bytes: 16 viewer pictures of 1000 x 1000 (4 MB
+// each) fill the 64 MB, and the 17th puts out the one least recently shown.
+TEST_F(ImageViewTest, TheMemoryCacheKeepsToItsBudgetInBytes) {
+    server.on("img", "square.png", ui::pngOf({1000, 1000}, Qt::darkGreen), 200, "image/png");
+    const auto address = [this](int i) { return QUrl(url("square.png") + QStringLiteral("?n=%1").arg(i)); };
+    const auto loadZoomed = [&](int i) {
+        QPixmap got;
+        bool done = false;
+        loader.load(address(i), [&](const QPixmap &image, const QUrl &) {
+            got = image;
+            done = true;
+        }, nullptr, ImageDecoder::Fit::Zoomed);
+        EXPECT_TRUE(ui::waitFor([&] { return done; }, 10000, "picture " + QString::number(i)));
+        return got;
+    };
+    for (int i = 0; i < 16; ++i) {
+        ASSERT_EQ(loadZoomed(i).size(), QSize(1000, 1000));
+    }
+    EXPECT_EQ(loader.memoryCount(), 16);
+    EXPECT_EQ(loader.memoryBytes(), 64000000);
+    // The first shown again: the second is now the least recently used.
+    EXPECT_FALSE(loader.cachedImage(address(0), ImageDecoder::Fit::Zoomed).isNull());
+    ASSERT_EQ(loadZoomed(16).size(), QSize(1000, 1000));
+    EXPECT_EQ(loader.memoryCount(), 16);
+    EXPECT_EQ(loader.memoryBytes(), 64000000);
+    EXPECT_LE(loader.memoryBytes(), ImageLoader::kMemoryBudgetBytes);
+    EXPECT_FALSE(loader.cachedImage(address(0), ImageDecoder::Fit::Zoomed).isNull());
+    EXPECT_TRUE(loader.cachedImage(address(1), ImageDecoder::Fit::Zoomed).isNull());
+    EXPECT_FALSE(loader.cachedImage(address(2), ImageDecoder::Fit::Zoomed).isNull());
+    // A view of a screen's worth is another picture of the same address.
+    EXPECT_TRUE(loader.cachedImage(address(2), ImageDecoder::Fit::Screen).isNull());
 }
 
 TEST_F(ImageViewTest, RemoveExpiredDropsFilesOlderThanTheLimitByTheClock) {

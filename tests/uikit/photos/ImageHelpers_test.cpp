@@ -1,6 +1,7 @@
 #include "uikit/UIImage_Common.h"
 #include "uikit/UIImage_cutFigure.h"
 
+#include "Pictures.h"
 #include "TestServer.h"
 #include "platform/net/HttpClient.h"
 #include "WaitLimit.h"
@@ -231,6 +232,10 @@ TEST(ImageHelpers, imageSizeIsReadInTheBackgroundAndFittedToTheScreenWidth) {
     server.onFile(kImageModule, "small.png", pngOfSize(100, 40), {}, "image/png");
     server.onFile(kImageModule, "wide.png", pngOfSize(710, 300), {}, "image/png");
     server.on(kImageModule, "broken.png", QByteArray("not a picture"), 200, "image/png");
+    // From their headers, never decoded: a picture of 5600 x 5600 whose rows come plain is shown
+    // at the slot's width; an interlaced one, which the picture views refuse, cannot be loaded.
+    server.onFile(kImageModule, "large.png", ui::rgbPng({5600, 5600}, false), {}, "image/png");
+    server.onFile(kImageModule, "bomb.png", ui::rgbPng({5600, 5600}, true), {}, "image/png");
     struct Case {
         QString file;
         QStringList expected;
@@ -241,6 +246,8 @@ TEST(ImageHelpers, imageSizeIsReadInTheBackgroundAndFittedToTheScreenWidth) {
         {"wide.png", {"355.000000", "150.000000"}},
         {"missing.png", {"0.000000", "0.000000"}},
         {"broken.png", {"0.000000", "0.000000"}},
+        {"large.png", {"355.000000", "355.000000"}},
+        {"bomb.png", {"0.000000", "0.000000"}},
     };
     QObject context;
     for (const Case &c : cases) {

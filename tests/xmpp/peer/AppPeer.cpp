@@ -81,6 +81,10 @@
 //                            picture, "placeholder" for the card's placeholder, else "picture"
 //   avatarpictures           -> "avatarpictures <count>|<shown>..." the same for each row's avatar
 //                            ("-" for a row without one)
+//   cardsizes                -> "cardsizes <count>|<shown>..." as "cardpictures", with the pixel
+//                            size of each card's picture ("<width>x<height>") in place of "picture"
+//   imagecache               -> "imagecache <count>|<bytes>" the decoded pictures the image loader
+//                            keeps in memory
 //   tapcard <n>              a tap on the chat's n-th card (from 1) -> "opened <screen class> <id>":
 //                            the person's or circle's id the screen it opened shows
 //   conversations            -> "conversations <id>,<id>..." the conversations the client holds
@@ -162,6 +166,7 @@
 #include "platform/im/EMConversation.h"
 #include "platform/im/EMGroupManager.h"
 #include "platform/media/MediaBackend.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -659,7 +664,9 @@ QString cardsOfTopChat() {
     return QStringLiteral("cards ") + counted(shown);
 }
 
-QString cardPicturesOfTopChat() {
+// Each card's picture: "placeholder" or "loading", else "picture", or with `sizes` its pixel size
+// as drawn ("<width>x<height>").
+QString cardPicturesOfTopChat(bool sizes) {
     QX_EMChatMessageView *list = topChatList();
     if (!list) {
         return QStringLiteral("error no chat on top");
@@ -669,10 +676,14 @@ QString cardPicturesOfTopChat() {
     QStringList shown;
     for (int row = 0; row < list->chatTableView()->numberOfRows(0); ++row) {
         if (QX_EMChatMTCCardFileTypeView *card = cardInRow(list, row)) {
-            shown << pictureShown(card->contentView(), placeholders);
+            const QString state = pictureShown(card->contentView(), placeholders);
+            const QSize size = card->contentView()->image().size();
+            shown << (sizes && state == QLatin1String("picture")
+                          ? QStringLiteral("%1x%2").arg(size.width()).arg(size.height())
+                          : state);
         }
     }
-    return QStringLiteral("cardpictures ") + counted(shown);
+    return (sizes ? QStringLiteral("cardsizes ") : QStringLiteral("cardpictures ")) + counted(shown);
 }
 
 void awaitNewTop(ViewController *top);
@@ -1233,7 +1244,13 @@ QString run(const QStringList &words) {
         return cardsOfTopChat();
     }
     if (command == QLatin1String("cardpictures")) {
-        return cardPicturesOfTopChat();
+        return cardPicturesOfTopChat(false);
+    }
+    if (command == QLatin1String("cardsizes")) {
+        return cardPicturesOfTopChat(true);
+    }
+    if (command == QLatin1String("imagecache")) {
+        return QStringLiteral("imagecache %1|%2").arg(ImageLoader::shared().memoryCount()).arg(ImageLoader::shared().memoryBytes());
     }
     if (command == QLatin1String("avatarpictures")) {
         return avatarPicturesOfTopChat();
