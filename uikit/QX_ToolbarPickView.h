@@ -25,7 +25,8 @@ public:
 // reporting the picked text to its delegate. Data: a list of lists (one wheel per list), a list
 // of texts (one wheel), or a list of one-key maps {first level: [second level]} (two linked
 // wheels). While it is up it holds the keyboard (Overlay): Enter is the done button, Escape
-// removes it. No screen shows it.
+// removes it. No screen shows it: nothing in the app builds one, only its own tests
+// (QX_ToolbarPickView_test).
 class QX_ToolbarPickView : public QWidget {
     Q_OBJECT
 public:

@@ -7,7 +7,9 @@
 #include <functional>
 #include <optional>
 
-// The first picture of a video file, upright, for the thumbnail of a video message.
+// The first picture of a video file, upright. Nothing in the app calls it: a video message's
+// thumbnail is the picture that came with the message (its thumbnail's local or remote path), and
+// a video the app forwards goes without one. Only the media tests (VideoPlayback_test) use it.
 namespace VideoThumbnail {
 
 // Decodes up to the first picture. Files without pictures or that cannot be decoded fail.

@@ -475,6 +475,9 @@ bool TableView::countsMatchDataSource() {
 
 void TableView::reloadData() {
     hideSwipeActions();
+    // Every row may be another now: a swipe under way has lost its row (the finger's moves stay
+    // the swipe's until it lifts, so they neither scroll nor tap).
+    swipeCandidate_ = kNoPath;
     recycleAll();
     dropHeaders();
     layoutDirty_ = true;
@@ -497,6 +500,9 @@ void TableView::reloadData() {
 
 void TableView::reloadRows(const QList<IndexPath> &paths) {
     ensureLayout();
+    // A row drawn again keeps its open swipe: the new cell opens it as the old one had it.
+    const IndexPath swiped = swiped_;
+    bool swipedReloaded = false;
     bool changed = false;
     for (const IndexPath &p : paths) {
         if (p.section < 0 || p.section >= int(sections_.size()) || p.row < 0 ||
@@ -505,6 +511,7 @@ void TableView::reloadRows(const QList<IndexPath> &paths) {
         }
         sections_[p.section].heights[p.row] = askHeight(p);
         changed = true;
+        swipedReloaded = swipedReloaded || p == swiped;
         auto it = visible_.find(p);
         if (it != visible_.end()) {
             recycle(it->second);
@@ -514,6 +521,9 @@ void TableView::reloadRows(const QList<IndexPath> &paths) {
         recomputeTops();
     }
     layoutContent();
+    if (swipedReloaded && !swiped_.isValid()) {
+        showSwipeActions(swiped);
+    }
 }
 
 void TableView::reloadSections(const QList<int> &sections) {
@@ -540,6 +550,9 @@ void TableView::reloadSections(const QList<int> &sections) {
         for (TableViewCell *cell : going) {
             recycle(cell);
         }
+        if (swipeCandidate_.section == s) {
+            swipeCandidate_ = kNoPath;
+        }
         dropHeaderAndFooter(s);
         fillSection(s);
         const int rows = int(sections_[s].heights.size());
@@ -551,21 +564,18 @@ void TableView::reloadSections(const QList<int> &sections) {
 
 void TableView::insertRows(const QList<IndexPath> &paths) {
     ensureLayout();
-    hideSwipeActions();
     addRows(paths);
     finishRowChange();
 }
 
 void TableView::deleteRows(const QList<IndexPath> &paths) {
     ensureLayout();
-    hideSwipeActions();
     removeRows(paths);
     finishRowChange();
 }
 
 void TableView::deleteAndInsertRows(const QList<IndexPath> &deleted, const QList<IndexPath> &inserted) {
     ensureLayout();
-    hideSwipeActions();
     removeRows(deleted);
     addRows(inserted);
     finishRowChange();
@@ -593,6 +603,11 @@ void TableView::addRows(const QList<IndexPath> &paths) {
         for (IndexPath &sel : selected_) {
             if (sel.section == p.section && sel.row >= row) {
                 ++sel.row;
+            }
+        }
+        for (IndexPath *swipe : {&swiped_, &swipeCandidate_}) {
+            if (swipe->section == p.section && swipe->row >= row) {
+                ++swipe->row;
             }
         }
     }
@@ -637,6 +652,18 @@ void TableView::removeRows(const QList<IndexPath> &paths) {
             kept.append(sel);
         }
         selected_ = kept;
+        // A swipe open or under way on the row ends with it (its cell goes back to the pool
+        // unshifted); on a row below, it moves up with it.
+        for (IndexPath *swipe : {&swiped_, &swipeCandidate_}) {
+            if (*swipe == p) {
+                *swipe = kNoPath;
+            } else if (swipe->section == p.section && swipe->row > p.row) {
+                --swipe->row;
+            }
+        }
+        if (!swiped_.isValid()) {
+            swipeActions_.clear();
+        }
     }
     visible_ = std::map<IndexPath, TableViewCell *>(cells.begin(), cells.end());
     for (TableViewCell *cell : going) {
@@ -732,6 +759,9 @@ void TableView::layoutContent() {
             }
             visible_[path] = cell;
             applySelectionToCell(cell, path);
+            if (swiping_ && path == swipeCandidate_ && swiped_ != swipeCandidate_) {
+                cell->setSwipeOffset(swipeSlide_);  // the row was drawn again under the finger
+            }
             placeCell(cell, path);
             if (auto *d = delegate_.get()) {
                 d->willDisplayCell(this, cell, path);
@@ -1171,6 +1201,7 @@ bool TableView::tapSwipeAction(const QString &title) {
 
 void TableView::mousePressEvent(QMouseEvent *event) {
     swiping_ = false;
+    swipeSlide_ = 0;
     swipeStart_ = event->globalPosition().toPoint();
     swipeCandidate_ = event->button() == Qt::LeftButton
                           ? indexPathForRowAt(mapFromGlobal(swipeStart_) + contentOffset())
@@ -1209,8 +1240,9 @@ void TableView::mouseMoveEvent(QMouseEvent *event) {
         }
     }
     if (swiping_) {
+        swipeSlide_ = qMin(0, delta.x());
         if (TableViewCell *cell = cellForRow(swipeCandidate_); cell && swiped_ != swipeCandidate_) {
-            cell->setSwipeOffset(qMin(0, delta.x()));
+            cell->setSwipeOffset(swipeSlide_);
         }
         event->accept();
         return;

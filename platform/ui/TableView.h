@@ -133,6 +133,12 @@ public:
 // Selection: a tap on a row selects it (single selection) and calls didSelectRow; in editing
 // mode with allowsMultipleSelectionDuringEditing taps toggle rows and each cell shows a check
 // mark circle. Swiping a row to the left reveals its trailing actions.
+//
+// A swipe belongs to its row: a swipe under way and an open swipe move with their row when rows
+// are inserted or deleted around it (the finger keeps moving the row it pressed, the buttons stay
+// on the row they were opened on), and an open swipe stays open when its row is reloaded. Deleting
+// the row or reloadData() ends both; reloadSections() closes an open swipe and ends one under way
+// in those sections.
 class TableView : public ScrollView {
     Q_OBJECT
 public:
@@ -339,6 +345,7 @@ private:
     // Horizontal swipe tracking on a row.
     IndexPath swipeCandidate_{-1, -1};
     QPoint swipeStart_;
+    int swipeSlide_ = 0;  // how far the finger has slid the row so far (<= 0)
     bool swiping_ = false;
     bool inLayout_ = false;
 };

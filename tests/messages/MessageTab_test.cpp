@@ -1087,6 +1087,76 @@ TEST_P(MessageTabOnPhones, AnAnswerAboutAPersonDrawsTheirRowsAgainAndLeavesTheOt
     }
 }
 
+// Messages move rows while a finger swipes a row and while its "删除" is open: the swipe stays on
+// the conversation it began on (no other row is left slid aside), the "删除" stays open on it, and
+// a tap on the "删除" deletes that conversation without opening any chat. A mouse drag still
+// scrolls the list and Return on the keyboard deletes nothing.
+TEST_P(MessageTabOnPhones, ASwipeStaysOnItsConversationWhileMessagesMoveRows) {
+    addPerson("25", t("周远"));
+    addPerson("26", "Wang Fang");
+    addPerson("28", t("سارة"));
+    addPerson("29", t("韩梅"));
+    deliver(kPeer, kMe, t("早"), singleExt("25", t("周远")));
+    deliver("100028", kMe, t("在吗"), singleExt("28", t("سارة")));
+    deliver(kOther, kMe, "Morning", singleExt("26", "Wang Fang"));
+    openTab();
+    ASSERT_EQ(rows(), (QStringList{"Wang Fang|Morning|1", t("سارة|在吗|1"), t("周远|早|1")}));
+    toTop();
+    // The finger presses سارة's row and slides it 50 points to the left, still down.
+    QX_MessageCell *arabic = shown(1);
+    ASSERT_NE(arabic, nullptr);
+    ASSERT_TRUE(ui::drag(arabic, QPoint(arabic->width() - 30, 35), QPoint(arabic->width() - 80, 35), 5, false));
+    // 周远 writes: their row comes to the top, سارة's moves down under the finger.
+    deliver(kPeer, kMe, t("开会了"), singleExt("25", t("周远")));
+    ASSERT_EQ(shownName(2), t("سارة"));
+    EXPECT_EQ(shown(2), arabic);
+    EXPECT_EQ(shown(2)->contentView()->x(), -50) << "the pressed row stays under the finger";
+    EXPECT_EQ(shown(1)->contentView()->x(), 0) << "the row now where the finger went down is not slid";
+    ui::moveFingerBy(QPoint(-100, 0));
+    ui::release();
+    ui::processEvents(2);
+    EXPECT_EQ(table()->swipedRow(), (IndexPath{0, 2}));
+    EXPECT_EQ(shown(1)->contentView()->x(), 0);
+    EXPECT_EQ(shown(0)->contentView()->x(), 0);
+
+    // 韩梅 writes for the first time: a row comes in on top, the "删除" stays open on سارة's row.
+    deliver("100029", kMe, t("你好"), singleExt("29", t("韩梅")));
+    ASSERT_EQ(table()->numberOfRows(0), 4);
+    EXPECT_EQ(table()->swipedRow(), (IndexPath{0, 3}));
+    EXPECT_EQ(shownName(3), t("سارة"));
+    auto *del = ui::find<QPushButton>(t("删除"));
+    ASSERT_NE(del, nullptr);
+    EXPECT_TRUE(shown(3)->isAncestorOf(del));
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(shown(row)->contentView()->x(), 0) << row;
+    }
+
+    // Return on a desktop keyboard deletes nothing; a tap on the "删除" deletes سارة's conversation
+    // and opens no chat.
+    ui::pressKey(Qt::Key_Return);
+    ui::processEvents(2);
+    EXPECT_EQ(table()->numberOfRows(0), 4);
+    table()->scrollToRow(IndexPath{0, 3}, TableView::ScrollPosition::Bottom, false);
+    ui::processEvents(1);
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>(t("删除"))));
+    ASSERT_TRUE(ui::waitFor([&] { return table()->numberOfRows(0) == 3; }));
+    EXPECT_EQ(top(), tab_);
+    EXPECT_EQ(client()->chatManager()->getConversation("100028", EMConversationTypeChat, false), nullptr);
+    EXPECT_EQ(rows(), (QStringList{t("韩梅|你好|1"), t("周远|开会了|2"), "Wang Fang|Morning|1"}));
+
+    // A mouse drag still scrolls the list, and each row opens its own chat.
+    toTop();
+    ui::dragScrollView(table(), QPoint(0, 40), false);
+    EXPECT_EQ(table()->contentOffset().y(), 40);
+    ui::release();
+    ui::processEvents(2);
+    const QStringList conversations{"100029", kPeer, kOther};
+    for (int row = 0; row < conversations.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(openedBy(row), conversations.at(row));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Phones, MessageTabOnPhones,
                          testing::Values(QSize(320, 480), QSize(375, 667), QSize(414, 736)),
                          [](const testing::TestParamInfo<QSize> &info) {

@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSet>
+
+#include <functional>
 
 namespace {
 
@@ -61,7 +64,8 @@ protected:
         table.resize(375, 600);
         table.show();
     }
-    void attach(Rows &rows) {
+    template <class Data>
+    void attach(Data &rows) {
         table.setDataSource(&rows);
         table.setDelegate(&rows);
     }
@@ -189,6 +193,162 @@ TEST_F(TableViewTest, SwipeDeleteAndCustomActions) {
     ui::tap(top);
     EXPECT_EQ(custom.ran, QStringList{"top 3"});
     EXPECT_FALSE(table.swipedRow().isValid());
+}
+
+// Named rows of 60 points that the test inserts, deletes, moves and redraws as a list would; a row's
+// "删除" deletes it, a tap on it is logged by name.
+class Names final : public TableViewDataSource, public TableViewDelegate {
+public:
+    QStringList names;
+    QStringList tapped;
+    QStringList deleted;
+
+    int numberOfRows(TableView *, int) override { return int(names.size()); }
+    TableViewCell *cellForRow(TableView *table, const IndexPath &path) override {
+        TableViewCell *cell = table->dequeueReusableCell("name");
+        if (!cell) {
+            cell = new TableViewCell("name");
+        }
+        cell->textLabel()->setText(names.value(path.row));
+        return cell;
+    }
+    int heightForRow(TableView *, const IndexPath &) override { return 60; }
+    void didSelectRow(TableView *, const IndexPath &path) override { tapped.append(names.value(path.row)); }
+    bool canEditRow(TableView *, const IndexPath &) override { return true; }
+    void commitEditingStyle(TableView *table, const IndexPath &path) override {
+        deleted.append(names.takeAt(path.row));
+        table->deleteRows({path});
+    }
+};
+
+// How far each row's content is slid to the left, by the name it shows ("" for a row with no cell).
+QStringList slidRows(TableView &table, const Names &data) {
+    QStringList out;
+    for (int row = 0; row < data.names.size(); ++row) {
+        TableViewCell *cell = table.cellForRow({0, row});
+        out << (cell ? QString("%1 %2").arg(cell->textLabel()->text()).arg(cell->contentView()->x()) : QString());
+    }
+    return out;
+}
+
+// Rows inserted, deleted, moved or redrawn while a finger swipes a row, and while a row's "删除"
+// is open: the swipe stays on the row it began on, the "删除" on the row it was opened on, no other
+// row is left slid aside, and the "删除" deletes its own row without selecting any.
+TEST_F(TableViewTest, ASwipeStaysOnItsRowWhileRowsMoveAround) {
+    struct Change {
+        const char *what;
+        std::function<void(TableView &, Names &)> apply;
+        QStringList after;
+    };
+    const QList<Change> changes{
+        {"a row inserted above",
+         [](TableView &t, Names &d) {
+             d.names.insert(0, "new");
+             t.insertRows({{0, 0}});
+         },
+         {"new", "a", "b", "c", "d", "e"}},
+        {"a row above deleted",
+         [](TableView &t, Names &d) {
+             d.names.removeAt(0);
+             t.deleteRows({{0, 0}});
+         },
+         {"b", "c", "d", "e"}},
+        {"a row from below moved to the top",
+         [](TableView &t, Names &d) {
+             d.names.move(3, 0);
+             t.deleteAndInsertRows({{0, 3}}, {{0, 0}});
+         },
+         {"d", "a", "b", "c", "e"}},
+        {"the row itself redrawn",
+         [](TableView &t, Names &) { t.reloadRows({{0, 2}}); },
+         {"a", "b", "c", "d", "e"}},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        for (const bool open : {false, true}) {
+            SCOPED_TRACE(open ? "open" : "under way");
+            Names data;
+            data.names = QStringList{"a", "b", "c", "d", "e"};
+            attach(data);
+            const int row = 2;  // "c"
+            QWidget *cell = table.cellForRow({0, row});
+            ASSERT_NE(cell, nullptr);
+            // The finger presses "c" and slides it 50 points to the left (or opens its "删除").
+            ASSERT_TRUE(ui::drag(cell, QPoint(300, 30), QPoint(250, 30), 5, open));
+            change.apply(table, data);
+            ui::processEvents();
+            ASSERT_EQ(data.names, change.after);
+            const int now = int(data.names.indexOf("c"));
+            if (!open) {
+                QStringList slid;
+                for (const QString &name : data.names) {
+                    slid << QString("%1 %2").arg(name).arg(name == "c" ? -50 : 0);
+                }
+                EXPECT_EQ(slidRows(table, data), slid) << "the pressed row moves on under the finger";
+                ui::moveFingerBy(QPoint(-100, 0));
+                ui::release();
+                ui::processEvents();
+            }
+            EXPECT_EQ(table.swipedRow(), (IndexPath{0, now}));
+            QPushButton *del = ui::find<QPushButton>("删除");
+            ASSERT_NE(del, nullptr);
+            EXPECT_EQ(table.indexPathForCell(qobject_cast<TableViewCell *>(del->parentWidget()->parentWidget())),
+                      (IndexPath{0, now}));
+            for (int r = 0; r < data.names.size(); ++r) {
+                if (r != now) {
+                    EXPECT_EQ(table.cellForRow({0, r})->contentView()->x(), 0) << data.names.at(r).toStdString();
+                }
+            }
+            ASSERT_TRUE(ui::tap(del));
+            ui::processEvents();
+            EXPECT_EQ(data.deleted, QStringList{"c"});
+            EXPECT_TRUE(data.tapped.isEmpty());
+            EXPECT_FALSE(table.swipedRow().isValid());
+            table.setDataSource(nullptr);
+            table.setDelegate(nullptr);
+        }
+    }
+}
+
+// The row a swipe is on is deleted: an open "删除" goes with it and one under way ends; the finger's
+// last moves neither open another row's "删除" nor select one, and no row stays slid aside. A
+// table reloaded whole ends a swipe under way as well.
+TEST_F(TableViewTest, ASwipeEndsWithItsRow) {
+    for (const bool reload : {false, true}) {
+        SCOPED_TRACE(reload ? "reloaded" : "deleted");
+        Names data;
+        data.names = QStringList{"a", "b", "c", "d"};
+        attach(data);
+        // "d" has its "删除" open; the finger then swipes "b".
+        table.showSwipeActions({0, 3});
+        ASSERT_TRUE(ui::drag(table.cellForRow({0, 1}), QPoint(300, 30), QPoint(250, 30), 5, false));
+        EXPECT_FALSE(table.swipedRow().isValid()) << "swiping another row closes the open one";
+        data.names.removeAt(1);
+        if (reload) {
+            table.reloadData();
+        } else {
+            table.deleteRows({{0, 1}});
+        }
+        ui::moveFingerBy(QPoint(-100, 0));
+        ui::release();
+        ui::processEvents();
+        EXPECT_FALSE(table.swipedRow().isValid());
+        EXPECT_EQ(ui::find<QPushButton>("删除"), nullptr);
+        EXPECT_EQ(slidRows(table, data), (QStringList{"a 0", "c 0", "d 0"}));
+        EXPECT_TRUE(data.tapped.isEmpty());
+
+        // An open "删除" whose row is deleted goes with it; the next row slides up unshifted.
+        table.showSwipeActions({0, 1});
+        data.names.removeAt(1);
+        table.deleteRows({{0, 1}});
+        ui::processEvents();
+        EXPECT_FALSE(table.swipedRow().isValid());
+        EXPECT_TRUE(table.swipeActionTitles().isEmpty());
+        EXPECT_EQ(ui::find<QPushButton>("删除"), nullptr);
+        EXPECT_EQ(slidRows(table, data), (QStringList{"a 0", "d 0"}));
+        table.setDataSource(nullptr);
+        table.setDelegate(nullptr);
+    }
 }
 
 TEST_F(TableViewTest, EditingModeSelectsSeveralRows) {
