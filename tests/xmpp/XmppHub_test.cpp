@@ -674,7 +674,9 @@ TEST_P(XmppHubRevokedBeforeItsPage, AMessageRevokedBeforeItCameStaysTakenBackOnA
         for (const EMMessagePtr &m : kept()) notices += QX_MessageFormat::isRevokeNoticeKey(m->messageId) ? 1 : 0;
         return notices;
     };
-    ASSERT_TRUE(waitFor([&] { return revoked() == 1; })) << kept().size();
+    // The band can come before the rest of the newest page is stored (its read is taken in in
+    // parts): the page is all there once it holds the band and 49 lines.
+    ASSERT_TRUE(waitFor([&] { return revoked() == 1 && kept().size() >= 50; })) << kept().size();
     QStringList lines;
     for (const EMMessagePtr &m : kept()) {
         if (!QX_MessageFormat::isRevokeNoticeKey(m->messageId)) lines << m->bodyAs<EMTextMessageBody>()->text;
