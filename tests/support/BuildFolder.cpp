@@ -1,6 +1,6 @@
 // The one harness file that knows the build folder: the rest of the harness compiles the same in
 // every checkout.
-#include "Ui.h"
+#include "tests/support/BuildFolder.h"
 
 #include "BuildPaths.h"
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <ostream>
 
+#include "tests/support/BuildFolder.h"
+
 class ViewController;
 class AlertController;
 class ScrollView;
@@ -156,13 +158,6 @@ template <typename T>
 [[nodiscard]] T *topViewControllerAs() {
     return qobject_cast<T *>(topViewController());
 }
-
-// Where screen tests save their pictures for review: $BREVANTO_TEST_ARTIFACTS, else
-// test-artifacts in the build folder.
-[[nodiscard]] QString artifactsDir();
-// A program of this build by its path in the build folder ("brevanto", "tests/brevanto_app_peer"):
-// the paths live in one small file, so the tests that start programs compile in their batches.
-[[nodiscard]] QString builtProgram(const QString &path);
 
 // Saves a picture of the key window (or `widget`) to artifactsDir()/<name>.png; the path
 // written, empty on failure.
