@@ -48,7 +48,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <ctime>
 #include <functional>
@@ -507,13 +509,24 @@ void BM_BurstOf50SendersIntoConversationList(benchmark::State &state) {
                                      : QString::number(1000 + rows + i));
         }
         const QList<EMMessagePtr> burst = phone.burstFrom(senders, live);
-        const QString lastConversation = burst.last()->from;
+        QSet<QString> burstConversations;
+        for (const EMMessagePtr &m : burst) {
+            burstConversations.insert(m->from);
+        }
         const int expectedRows = kind == 0 ? rows : rows + kBurst;
+        // The burst's conversations head the list (in whichever order equal times put them).
         const auto painted = [&] {
             const QList<EMConversationPtr> &list = tab->messageView()->messageArr();
-            return !list.isEmpty() && list.first()->conversationId() == lastConversation &&
-                   table->numberOfRows(0) == expectedRows && list.size() == expectedRows &&
-                   table->cellForRow({0, 0}) != nullptr;
+            if (list.size() != expectedRows || table->numberOfRows(0) != expectedRows ||
+                table->cellForRow({0, 0}) == nullptr) {
+                return false;
+            }
+            for (int row = 0; row < kBurst; ++row) {
+                if (!burstConversations.contains(list.at(row)->conversationId())) {
+                    return false;
+                }
+            }
+            return true;
         };
         const double readsBefore = userBookReads(book);
         measureBurst(state, figures, [&] {
@@ -611,9 +624,10 @@ void BM_OneMessageAtATimeIntoConversationList(benchmark::State &state) {
         paintWhatChanged();
         if (banner) {
             // The banner's frames, to the status bar's return and a frame after.
-            while (wall.elapsed() < QX_EMFriendNoticeView::kStatusBarBackAtMs + 50) {
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-            }
+            QEventLoop frames;
+            QTimer::singleShot(qMax<qint64>(0, QX_EMFriendNoticeView::kStatusBarBackAtMs + 50 - wall.elapsed()),
+                               &frames, &QEventLoop::quit);
+            frames.exec();
             paintWhatChanged();
         }
         if (wallMs) {
