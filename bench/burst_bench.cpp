@@ -15,10 +15,12 @@
 #include "core/AppDelegate.h"
 #include "im/QX_ChatMessageManager.h"
 #include "im/QX_EMChatManager.h"
+#include "im/QX_EMFriendNoticeView.h"
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMUserBookDB.h"
 #include "im/QX_MessageFormat.h"
 #include "im/QX_PersonNames.h"
+#include "messages/QX_MessageCell.h"
 #include "messages/QX_MessageView.h"
 #include "messages/QX_MessageViewController.h"
 #include "platform/foundation/Container.h"
@@ -43,9 +45,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <ctime>
 #include <functional>
@@ -70,6 +75,16 @@ double burstThreadCpuMs() {
 void burstFlush() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Paints what changed as the window does when its event loop comes round to it: the views that
+// asked to be drawn again, not the whole window (run on a display, QT_QPA_PLATFORM=xcb, the
+// frames also go to the window).
+void paintWhatChanged() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        burstFlush();
+    }
 }
 
 // A signed-in phone on the app's font with friends (25 and 1000 onwards) in the user book and one
@@ -130,9 +145,9 @@ struct BurstPhone {
     }
 
     // A message of friend `fromId` (a user id) to the user, or to the circle, as our app sends
-    // it; `index` numbers it and sets its time: a minute apart, and every eighth three minutes
-    // after the one before (a time header in the chat).
-    EMMessagePtr message(const QString &fromId, bool circle, qint64 index) {
+    // it; `index` numbers it and, unless `time` is given, sets its time: a minute apart, and every
+    // eighth three minutes after the one before (a time header in the chat).
+    EMMessagePtr message(const QString &fromId, bool circle, qint64 index, qint64 time = -1) {
         const QString account = QX_MessageFormat::accountForUserId(fromId);
         const QString name = fromId == kBurstFriendId ? QStringLiteral("王小明")
                                                       : QStringLiteral("同学%1").arg(fromId.toInt() - 1000);
@@ -148,8 +163,34 @@ struct BurstPhone {
         m->chatType = circle ? EMChatTypeGroupChat : EMChatTypeChat;
         m->direction = EMMessageDirectionReceive;
         m->status = EMMessageStatusSucceed;
-        m->timestamp = kBurstEpoch + index * 60000 + (index / 8) * 180000;
+        m->timestamp = time >= 0 ? time : kBurstEpoch + index * 60000 + (index / 8) * 180000;
         return m;
+    }
+
+    // One message from each of `senders` in turn, stamped as the app stamps what it meets: `live`,
+    // with the millisecond each arrives in (a burst stores three a millisecond); otherwise caught
+    // up, with the server's stamps in whole seconds (the burst within one second).
+    QList<EMMessagePtr> burstFrom(const QStringList &senders, bool live) {
+        const qint64 start = kBurstEpoch + next * 60000 + (next / 8) * 180000;
+        QList<EMMessagePtr> burst;
+        for (int i = 0; i < int(senders.size()); ++i) {
+            burst.append(message(senders.at(i), false, next++, live ? start + i / 3 : start - start % 1000));
+        }
+        return burst;
+    }
+
+    // The answer of the look-up of `sender`, which a sender new to the list brings: kept (the
+    // people store's write) and told to the screens, as the look-up does.
+    static void answerLookUp(const QString &sender) {
+        QX_UserBookEntity found;
+        found.userId = sender;
+        found.name = QStringLiteral("新同学%1").arg(sender);
+        QX_PersonNames::keepLookUpAnswer(sender, found);
+        NotificationCenter::defaultCenter().post(
+            QStringLiteral("refreshMessageAction"), nullptr,
+            {{QStringLiteral("userIds"), QStringList{sender}}, {QStringLiteral("chatId"), QString()}});
+        NotificationCenter::defaultCenter().post(QStringLiteral("refreshNavgationAction"));
+        burstFlush();
     }
 
     // The friends 1000 to 1000 + count - 1 (and 25), each with a conversation of one message, read.
@@ -223,7 +264,7 @@ struct BurstFigures {
 // Runs `arrival` (the burst handed over) and the event loop until `painted` holds, then paints
 // the window; the time goes into `figures`.
 template <typename Arrival, typename Painted>
-void measureBurst(benchmark::State &state, BurstPhone &phone, BurstFigures &figures, Arrival arrival,
+void measureBurst(benchmark::State &state, BurstFigures &figures, Arrival arrival,
                   Painted painted) {
     QElapsedTimer wall;
     const double cpu = burstThreadCpuMs();
@@ -234,8 +275,7 @@ void measureBurst(benchmark::State &state, BurstPhone &phone, BurstFigures &figu
     for (int turn = 0; turn < 10000 && !painted(); ++turn) {
         burstFlush();
     }
-    phone.window->repaint();
-    burstFlush();
+    paintWhatChanged();
     const double ms = double(wall.nsecsElapsed()) / 1e6;
     state.SetIterationTime(ms / 1e3);
     figures.wallMs += ms;
@@ -296,7 +336,7 @@ void burstIntoOpenChat(benchmark::State &state, bool circle) {
             }
             return table->cellForRow({0, int(list.size()) - 1}) != nullptr;
         };
-        measureBurst(state, phone, figures, [&] { BurstPhone::arrive(burst); }, painted);
+        measureBurst(state, figures, [&] { BurstPhone::arrive(burst); }, painted);
         state.PauseTiming();
         shown += chat->chatListView()->datasource().size();
         fill();
@@ -338,8 +378,8 @@ QX_MessageViewController *BurstPhone::openMessageTab() {
 }
 
 // The quick-message tab on screen over the phone's conversations; each burst is 50 messages from
-// the five friends 1000 + `firstSender` onwards, in turn, and `between` runs after each burst, not
-// measured. The figures go into `state`.
+// the five friends 1000 + `firstSender` onwards, in turn, stamped live (three a millisecond), and
+// `between` runs after each burst, not measured. The figures go into `state`.
 void burstIntoConversationList(benchmark::State &state, BurstPhone &phone, int firstSender,
                                const std::function<void(const QList<EMMessagePtr> &)> &between) {
     QX_MessageViewController *tab = phone.openMessageTab();
@@ -347,10 +387,11 @@ void burstIntoConversationList(benchmark::State &state, BurstPhone &phone, int f
 
     BurstFigures figures;
     for (auto _ : state) {
-        QList<EMMessagePtr> burst;
+        QStringList senders;
         for (int i = 0; i < kBurst; ++i) {
-            burst.append(phone.message(QString::number(1000 + firstSender + i % 5), false, phone.next++));
+            senders.append(QString::number(1000 + firstSender + i % 5));
         }
+        const QList<EMMessagePtr> burst = phone.burstFrom(senders, true);
         const QString lastConversation = burst.last()->from;
         const auto painted = [&] {
             const QList<EMConversationPtr> &list = tab->messageView()->messageArr();
@@ -360,7 +401,7 @@ void burstIntoConversationList(benchmark::State &state, BurstPhone &phone, int f
             }
             return table->cellForRow({0, 0}) != nullptr;
         };
-        measureBurst(state, phone, figures, [&] { BurstPhone::arrive(burst); }, painted);
+        measureBurst(state, figures, [&] { BurstPhone::arrive(burst); }, painted);
         if (between) {
             state.PauseTiming();
             between(burst);
@@ -436,12 +477,15 @@ double userBookReads(Book *book) {
 // and 50 more friends without one. Each burst is one message from each of 50 senders: the 50 whose
 // conversations stand oldest (the bottom rows, moved to the top; `kind` 0), or the 50 friends not
 // listed (50 new rows; kind 1), and the same whose person look-ups are then answered one after
-// the other, each as the look-up tells the screens (kind 2). Between bursts (not measured) the
-// new conversations go again and the list is read again. Goal: the new senders into 1,000 rows
-// within 2 times the listed ones, and flat from 100 to 1,000 rows.
+// the other, each as the look-up tells the screens (kind 2). The burst is stamped as it comes
+// live (`stamps` 0: three a millisecond) or caught up after the phone was off (1: the server's
+// whole seconds, all 50 alike), so that many conversations share their newest time. Between
+// bursts (not measured) the new conversations go again and the list is read again. Goal: the new
+// senders into 1,000 rows within 2 times the listed ones, and flat from 100 to 1,000 rows.
 void BM_BurstOf50SendersIntoConversationList(benchmark::State &state) {
     const int rows = int(state.range(0));
     const int kind = int(state.range(1));
+    const bool live = state.range(2) == 0;
     BurstPhone phone;
     BurstPhone::addFriends(rows + kBurst);
     QList<EMMessagePtr> history;
@@ -464,20 +508,28 @@ void BM_BurstOf50SendersIntoConversationList(benchmark::State &state) {
                                            listed.at(listed.size() - kBurst + i)->conversationId())
                                      : QString::number(1000 + rows + i));
         }
-        QList<EMMessagePtr> burst;
-        for (const QString &sender : std::as_const(senders)) {
-            burst.append(phone.message(sender, false, phone.next++));
+        const QList<EMMessagePtr> burst = phone.burstFrom(senders, live);
+        QSet<QString> burstConversations;
+        for (const EMMessagePtr &m : burst) {
+            burstConversations.insert(m->from);
         }
-        const QString lastConversation = burst.last()->from;
         const int expectedRows = kind == 0 ? rows : rows + kBurst;
+        // The burst's conversations head the list (in whichever order equal times put them).
         const auto painted = [&] {
             const QList<EMConversationPtr> &list = tab->messageView()->messageArr();
-            return !list.isEmpty() && list.first()->conversationId() == lastConversation &&
-                   table->numberOfRows(0) == expectedRows && list.size() == expectedRows &&
-                   table->cellForRow({0, 0}) != nullptr;
+            if (list.size() != expectedRows || table->numberOfRows(0) != expectedRows ||
+                table->cellForRow({0, 0}) == nullptr) {
+                return false;
+            }
+            for (int row = 0; row < kBurst; ++row) {
+                if (!burstConversations.contains(list.at(row)->conversationId())) {
+                    return false;
+                }
+            }
+            return true;
         };
         const double readsBefore = userBookReads(book);
-        measureBurst(state, phone, figures, [&] {
+        measureBurst(state, figures, [&] {
             BurstPhone::arrive(burst);
             if (kind != 2) {
                 return;
@@ -487,15 +539,7 @@ void BM_BurstOf50SendersIntoConversationList(benchmark::State &state) {
                 burstFlush();
             }
             for (const QString &sender : std::as_const(senders)) {
-                QX_UserBookEntity found;
-                found.userId = sender;
-                found.name = QStringLiteral("新同学%1").arg(sender);
-                QX_PersonNames::keepLookUpAnswer(sender, found);
-                NotificationCenter::defaultCenter().post(
-                    QStringLiteral("refreshMessageAction"), nullptr,
-                    {{QStringLiteral("userIds"), QStringList{sender}}, {QStringLiteral("chatId"), QString()}});
-                NotificationCenter::defaultCenter().post(QStringLiteral("refreshNavgationAction"));
-                burstFlush();
+                BurstPhone::answerLookUp(sender);
             }
         }, painted);
         reads += userBookReads(book) - readsBefore;
@@ -505,8 +549,7 @@ void BM_BurstOf50SendersIntoConversationList(benchmark::State &state) {
                 chats->deleteConversation(QX_MessageFormat::accountForUserId(sender), true);
             }
             tab->reloadList();
-            phone.window->repaint();
-            burstFlush();
+            paintWhatChanged();
             state.ResumeTiming();
         }
     }
@@ -515,42 +558,59 @@ void BM_BurstOf50SendersIntoConversationList(benchmark::State &state) {
         userBookReads(book) < 0 ? -1 : reads / (double(qMax<qint64>(1, figures.bursts)) * kBurst);
 }
 BENCHMARK(BM_BurstOf50SendersIntoConversationList)
-    ->ArgNames({"rows", "kind"})
-    ->Args({100, 0})
-    ->Args({100, 1})
-    ->Args({100, 2})
-    ->Args({1000, 0})
-    ->Args({1000, 1})
-    ->Args({1000, 2})
+    ->ArgNames({"rows", "kind", "stamps"})
+    ->ArgsProduct({{100, 1000}, {0, 1, 2}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(benchIterations(kBurstIterations));
 
 // The quick-message tab on screen with `rows` conversations (friends 1000 onwards, a message each);
-// messages come one at a time, each handed over in a turn of its own and painted before the next,
-// each from the conversation that stands oldest (the bottom row, moved to the top): what the list
-// costs a message that comes alone, the hub's road included (desktop notices off), and how often
-// the sender's user-book row is read from the file on the way (each sender's first message since
-// the book was read: once at most). Twenty messages first, not measured. Goal: 1 ms a message.
+// messages come one at a time, stamped live (the phone's clock), each handed over in a turn of its
+// own and painted before the next: from the conversation that stands oldest (the bottom row, moved
+// to the top; `kind` 0), or from a friend not listed (a new row at the top, kind 1) whose person
+// look-up is answered as the look-up tells the screens, the people store's write included, before
+// the next (the row keeps the user book's name, which comes first). With `banner` 1 the new-message banner is on (as the app starts), the messages are
+// three seconds apart as far as its gate knows, and the figures include the banner's animation to
+// its end (each message then takes 1.5 s of the wall clock; the processor time is the figure).
+// What the list costs a message that comes alone, the hub's road included (desktop notices off),
+// and how often the sender's user-book row is read from the file on the way (each sender's first
+// message since the book was read: once at most). Twenty messages first, not measured. Goal: 1 ms
+// a message; a new sender within 2 times a listed one.
 void BM_OneMessageAtATimeIntoConversationList(benchmark::State &state) {
     const int rows = int(state.range(0));
+    const bool newSender = state.range(1) == 1;
+    const bool banner = state.range(2) == 1;
     BurstPhone phone;
-    phone.addConversations(rows);
+    BurstPhone::addFriends(rows + 1000);
+    QList<EMMessagePtr> history;
+    for (int i = 0; i < rows; ++i) {
+        history.append(phone.message(QString::number(1000 + i), false, phone.next++));
+    }
+    phone.importRead(history);
+    if (banner) {
+        UserDefaults::standard().setObject("setMessage", QVariantList{"1", "0", "1"});
+        phone.session.logInDate = QDateTime::currentDateTime().addDays(-1).toString(QStringLiteral("MM-dd HH:mm"));
+    }
     QX_MessageViewController *tab = phone.openMessageTab();
     TableView *table = tab->messageView()->msgTableView();
     QX_EMUserBookDB *book = QX_EMUserBookDB::defaultUserBookDB();
+    int nextNew = rows;
     bool shown = true;
-    // One message from the bottom row, painted; its time goes into the figures when given.
+    // One message, painted (and its sender's look-up answered, its banner ended); its time goes
+    // into the figures when given.
     const auto oneMessage = [&](double *wallMs, double *cpuMs) {
         const QList<EMConversationPtr> &listed = tab->messageView()->messageArr();
+        const QString sender = newSender ? QString::number(1000 + nextNew++)
+                                         : QX_MessageFormat::userIdForAccount(listed.last()->conversationId());
         const EMMessagePtr message =
-            phone.message(QX_MessageFormat::userIdForAccount(listed.last()->conversationId()), false, phone.next++);
+            phone.message(sender, false, phone.next++, QDateTime::currentMSecsSinceEpoch());
         const QString conversation = message->from;
         const auto painted = [&] {
             const QList<EMConversationPtr> &list = tab->messageView()->messageArr();
             return !list.isEmpty() && list.first()->conversationId() == conversation &&
                    table->cellForRow({0, 0}) != nullptr;
         };
+        phone.session.lastPlaySoundDate = QDateTime();
         QElapsedTimer wall;
         const double cpu = burstThreadCpuMs();
         wall.start();
@@ -558,15 +618,27 @@ void BM_OneMessageAtATimeIntoConversationList(benchmark::State &state) {
         for (int turn = 0; turn < 10000 && !painted(); ++turn) {
             burstFlush();
         }
-        phone.window->repaint();
-        burstFlush();
+        if (newSender) {
+            BurstPhone::answerLookUp(sender);
+        }
+        paintWhatChanged();
+        if (banner) {
+            // The banner's frames, to the status bar's return and a frame after.
+            QEventLoop frames;
+            QTimer::singleShot(qMax<qint64>(0, QX_EMFriendNoticeView::kStatusBarBackAtMs + 50 - wall.elapsed()),
+                               &frames, &QEventLoop::quit);
+            frames.exec();
+            paintWhatChanged();
+        }
         if (wallMs) {
             *wallMs = double(wall.nsecsElapsed()) / 1e6;
             *cpuMs = burstThreadCpuMs() - cpu;
         }
-        shown = shown && painted();
+        const auto *top = qobject_cast<QX_MessageCell *>(table->cellForRow({0, 0}));
+        shown = shown && painted() && top &&
+                top->friendNameLab()->text() == QStringLiteral("同学%1").arg(sender.toInt() - 1000);
     };
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < (banner ? 2 : 20); ++i) {
         oneMessage(nullptr, nullptr);
     }
 
@@ -579,14 +651,14 @@ void BM_OneMessageAtATimeIntoConversationList(benchmark::State &state) {
         double ms = 0;
         double cpu = 0;
         oneMessage(&ms, &cpu);
-        state.SetIterationTime(ms / 1e3);
+        state.SetIterationTime((banner ? cpu : ms) / 1e3);
         wallMs += ms;
         cpuMs += cpu;
         reads += userBookReads(book) - readsBefore;
         ++messages;
     }
     if (!shown) {
-        state.SkipWithError("a message's row was not shown");
+        state.SkipWithError("a message's row was not shown as it should be");
     }
     const double n = double(qMax<qint64>(1, messages));
     state.counters["per_message_ms"] = wallMs / n;
@@ -594,10 +666,22 @@ void BM_OneMessageAtATimeIntoConversationList(benchmark::State &state) {
     state.counters["user_book_reads_per_message"] = userBookReads(book) < 0 ? -1 : reads / n;
 }
 BENCHMARK(BM_OneMessageAtATimeIntoConversationList)
-    ->Arg(100)
-    ->Arg(1000)
+    ->ArgNames({"rows", "new", "banner"})
+    ->Args({30, 0, 0})
+    ->Args({300, 0, 0})
+    ->Args({1000, 0, 0})
+    ->Args({30, 1, 0})
+    ->Args({300, 1, 0})
+    ->Args({1000, 1, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(benchIterations(200));
+BENCHMARK(BM_OneMessageAtATimeIntoConversationList)
+    ->ArgNames({"rows", "new", "banner"})
+    ->Args({30, 0, 1})
+    ->Args({1000, 0, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchIterations(8));
 
 }  // namespace

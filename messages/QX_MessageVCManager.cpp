@@ -48,7 +48,7 @@ QList<EMConversationPtr> &QX_MessageVCManager::resortMessageSequence() {
     conversations_.clear();
     messArray_.clear();
     sources_ = QX_ConversationRowSources::read();
-    QList<QPair<EMConversationPtr, qint64>> rest;
+    QList<QPair<EMConversationPtr, OrderKey>> rest;
     QList<EMConversationPtr> pinned;
     for (const EMConversationSummary &summary : summaries) {
         const EMConversationPtr &conversation = summary.conversation;
@@ -62,7 +62,7 @@ QList<EMConversationPtr> &QX_MessageVCManager::resortMessageSequence() {
         if (isPinned(conversation)) {
             pinned.append(conversation);
         } else {
-            rest.append({conversation, latest->timestamp});
+            rest.append({conversation, orderKey(latest)});
         }
     }
     std::stable_sort(rest.begin(), rest.end(),
@@ -76,9 +76,13 @@ QList<EMConversationPtr> &QX_MessageVCManager::resortMessageSequence() {
     return messArray_;
 }
 
-qint64 QX_MessageVCManager::latestTime(const EMConversationPtr &conversation) const {
-    const EMMessagePtr latest = conversation ? sources_.latest.value(conversation->conversationId()) : nullptr;
-    return latest ? latest->timestamp : std::numeric_limits<qint64>::min();
+QX_MessageVCManager::OrderKey QX_MessageVCManager::orderKey(const EMMessagePtr &latest) {
+    return latest ? OrderKey{latest->timestamp, latest->storeSeq}
+                  : OrderKey{std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min()};
+}
+
+QX_MessageVCManager::OrderKey QX_MessageVCManager::latestKey(const EMConversationPtr &conversation) const {
+    return orderKey(conversation ? sources_.latest.value(conversation->conversationId()) : nullptr);
 }
 
 QX_MessageVCManager::Placement QX_MessageVCManager::rebuilt() {
@@ -124,16 +128,18 @@ QX_MessageVCManager::Placement QX_MessageVCManager::moveConversationOfMessage(co
     if (placement.from >= 0 && pinned != wasPinned) {
         return rebuilt();
     }
-    // The pinned ones stand oldest first, the others newest first (an order and each placement
-    // keep them so): the place is found by halving, however long the list.
-    const qint64 time = latest->timestamp;
+    // The pinned ones stand oldest first, the others newest first, equal times by the order their
+    // messages were stored (an order and each placement keep them so): the place is found by
+    // halving, however long the list and whatever times it shares with others.
+    const OrderKey key = orderKey(latest);
     const int pinnedRows = pinnedCount();
     const auto first = pinned ? messArray_.begin() : messArray_.begin() + pinnedRows;
     const auto last = pinned ? messArray_.begin() + pinnedRows : messArray_.end();
     const auto at = std::partition_point(first, last, [&](const EMConversationPtr &other) {
-        return pinned ? latestTime(other) < time : latestTime(other) > time;
+        return pinned ? latestKey(other) < key : latestKey(other) > key;
     });
-    if (at != last && latestTime(*at) == time) {
+    if (at != last && latestKey(*at) == key) {
+        // Only messages the store never wrote or read are this alike: the store's order decides.
         return rebuilt();
     }
     placement.to = int(at - messArray_.begin());
@@ -142,7 +148,7 @@ QX_MessageVCManager::Placement QX_MessageVCManager::moveConversationOfMessage(co
     conversations_.removeOne(conversation);
     const auto inClientOrder = std::partition_point(
         conversations_.begin(), conversations_.end(),
-        [&](const EMConversationPtr &other) { return latestTime(other) > time; });
+        [&](const EMConversationPtr &other) { return latestKey(other) > key; });
     conversations_.insert(inClientOrder, conversation);
     return placement;
 }

@@ -8,10 +8,13 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <utility>
+
 
 // The conversations of the quick-message tab in the application's order: newest first (a
-// stable sort, so equal times keep the client's order), pinned friends and circles on top in the
-// reverse of the client's order, conversations without a message left out. A reload reads the
+// stable sort, so equal times keep the client's order: the conversation whose newest message was
+// stored last first), pinned friends and circles on top in the reverse of the client's order,
+// conversations without a message left out. A reload reads the
 // client and the stores afresh (the stores once each, see QX_ConversationRowSources); a message
 // moves or brings in its own conversation only, and a person named anew reads only the rows that
 // show them again.
@@ -30,10 +33,10 @@ public:
     // Rebuilds and returns messArray.
     QList<EMConversationPtr> &resortMessageSequence();
     // Puts the conversation of a message that came in (or was written) where the order puts it,
-    // listed or new to the list, reading only that conversation again. The order is read again
-    // whole only when the others' order cannot tell the place: the conversation was pinned or
-    // unpinned meanwhile, lost its messages, or its newest message is exactly as old as another
-    // one's of its kind (equal times stand in the client's order).
+    // listed or new to the list, reading only that conversation again, whatever times it shares
+    // with others (equal times stand in the order their messages were stored). The order is read
+    // again whole only when the others' order cannot tell the place: the conversation was pinned
+    // or unpinned meanwhile, or lost its messages.
     Placement moveConversationOfMessage(const EMMessagePtr &message);
     // The rows of `conversations` that show one of these people (user ids) or the chat `chatId`:
     // a person's one-to-one chat, a circle whose newest message is theirs, the chat itself. What
@@ -51,8 +54,12 @@ private:
     // Pinned in the user book (single chat) or the circle store (circle chat).
     [[nodiscard]] bool isPinned(const EMConversationPtr &conversation) const;
     [[nodiscard]] int pinnedCount() const;
-    // The time of the conversation's newest message as last read (the oldest possible without one).
-    [[nodiscard]] qint64 latestTime(const EMConversationPtr &conversation) const;
+    // What a conversation is ordered by: its newest message's time, then where the store put that
+    // message (the oldest possible without one).
+    using OrderKey = std::pair<qint64, qint64>;
+    [[nodiscard]] static OrderKey orderKey(const EMMessagePtr &latest);
+    // The key of the conversation's newest message as last read.
+    [[nodiscard]] OrderKey latestKey(const EMConversationPtr &conversation) const;
     // The order read again whole.
     Placement rebuilt();
 

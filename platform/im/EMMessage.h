@@ -61,6 +61,10 @@ public:
     // resumed stream), else the servers' time when this device took the message in or made it.
     qint64 timestamp = 0;
     qint64 localTime = 0;  // ms since 1970 on the phone's clock, when this device stored it
+    // Where the store put it among every message it holds: later stored, higher. It orders
+    // messages and conversations whose times are equal (several arrive within one millisecond, a
+    // catch-up's stamps are whole seconds). 0 until the store wrote or read it.
+    qint64 storeSeq = 0;
     bool isRead = false;
     bool isReadAcked = false;
     bool isDeliverAcked = false;

@@ -18,6 +18,10 @@ const QString kColumns = QStringLiteral(
     "messageId, conversationId, fromUser, toUser, chatType, direction, timestamp, localTime, "
     "isRead, isReadAcked, isDeliverAcked, status, ext, bodyType, body, wireId, serverId");
 const QStringList kColumnNames = kColumns.split(QStringLiteral(", "));
+// What a read takes: the written columns, then the store's sequence (the order in which this device
+// stored its messages), which the store gives and nobody writes.
+const QString kReadColumns = kColumns + QStringLiteral(", seq");
+constexpr int kSeqColumn = 17;
 
 QJsonObject fileJson(const EMFileMessageBody &b) {
     return QJsonObject{{"displayName", b.displayName},
@@ -480,9 +484,10 @@ bool EMMessageStore::addColumnIfMissing(const char *table, const char *column, c
 QList<EMMessageStore::ConversationRow> EMMessageStore::conversations() {
     QList<ConversationRow> rows;
     SqliteCachedStatement s = db_.cached(QStringLiteral(
-        "SELECT c.conversationId, c.type,"
-        " (SELECT MAX(m.timestamp) FROM messages m WHERE m.conversationId = c.conversationId) AS t"
-        " FROM conversations c ORDER BY t IS NULL, t DESC, c.rowid DESC"));
+        "SELECT c.conversationId, c.type FROM conversations c LEFT JOIN messages m ON m.seq ="
+        " (SELECT l.seq FROM messages l WHERE l.conversationId = c.conversationId"
+        "  ORDER BY l.timestamp DESC, l.seq DESC LIMIT 1)"
+        " ORDER BY m.timestamp IS NULL, m.timestamp DESC, m.seq DESC, c.rowid DESC"));
     while (s->isValid() && s->step()) rows.append({s->columnText(0), int(s->columnInt(1))});
     return rows;
 }
@@ -491,14 +496,14 @@ QList<EMMessageStore::ConversationSummary> EMMessageStore::conversationSummaries
     // The message columns come first, where messageFromRow() reads them. Each latest message is
     // found along the same index as latestMessage() uses, and its count kept with the conversation.
     static const QString sql =
-        QStringLiteral("SELECT m.") + QString(kColumns).replace(QStringLiteral(", "), QStringLiteral(", m.")) +
+        QStringLiteral("SELECT m.") + QString(kReadColumns).replace(QStringLiteral(", "), QStringLiteral(", m.")) +
         QStringLiteral(
             ", c.conversationId, c.type, c.unreadCount"
             " FROM conversations c LEFT JOIN messages m ON m.seq ="
             " (SELECT l.seq FROM messages l WHERE l.conversationId = c.conversationId"
             "  ORDER BY l.timestamp DESC, l.seq DESC LIMIT 1)"
-            " ORDER BY m.timestamp IS NULL, m.timestamp DESC, c.rowid DESC");
-    constexpr int kConversationColumn = 17;
+            " ORDER BY m.timestamp IS NULL, m.timestamp DESC, m.seq DESC, c.rowid DESC");
+    constexpr int kConversationColumn = kSeqColumn + 1;
     QList<ConversationSummary> rows;
     SqliteCachedStatement s = db_.cached(sql);
     while (s->isValid() && s->step()) {
@@ -561,11 +566,12 @@ bool EMMessageStore::saveMessage(const EMMessagePtr &m) {
     QVariantList changes;
     bool stored = false;
     {
-        SqliteCachedStatement row = db_.cached(QStringLiteral("SELECT ") + kColumns +
+        SqliteCachedStatement row = db_.cached(QStringLiteral("SELECT ") + kReadColumns +
                                                QStringLiteral(" FROM messages WHERE messageId = ?"));
         if (!row->isValid() || !row->bindText(1, m->messageId)) return false;
         stored = row->step();
         if (row->hasError()) return false;
+        if (stored) m->storeSeq = row->columnInt(kSeqColumn);
         for (int column = 1; stored && column < values.size(); ++column) {
             const QVariant &value = values.at(column);
             const bool same = value.typeId() == QMetaType::QString ? row->columnText(column) == value.toString()
@@ -581,6 +587,7 @@ bool EMMessageStore::saveMessage(const EMMessagePtr &m) {
         ok = db_.execute(QStringLiteral("INSERT INTO messages(") + kColumns +
                              QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                          values);
+        if (ok) m->storeSeq = db_.lastInsertRowId();
     } else if (!changed.isEmpty()) {
         changes.append(m->messageId);
         ok = db_.execute(QStringLiteral("UPDATE messages SET ") + changed.join(QStringLiteral(", ")) +
@@ -613,7 +620,10 @@ void EMMessageStore::remember(const EMMessagePtr &message) {
 
 EMMessagePtr EMMessageStore::messageFromRow(SqliteStatement &s) {
     const QString id = s.columnText(0);
-    if (EMMessagePtr live = live_.value(id).lock()) return live;
+    if (EMMessagePtr live = live_.value(id).lock()) {
+        live->storeSeq = s.columnInt(kSeqColumn);
+        return live;
+    }
     auto m = std::make_shared<EMMessage>();
     m->messageId = id;
     m->conversationId = s.columnText(1);
@@ -635,6 +645,7 @@ EMMessagePtr EMMessageStore::messageFromRow(SqliteStatement &s) {
     m->body = decodeBody(int(s.columnInt(13)), s.columnText(14).toUtf8());
     m->wireId = s.columnText(15);
     m->serverId = s.columnText(16);
+    m->storeSeq = s.columnInt(kSeqColumn);
     remember(m);
     return m;
 }
@@ -647,7 +658,7 @@ QList<EMMessagePtr> EMMessageStore::collect(SqliteStatement &s) {
 
 EMMessagePtr EMMessageStore::message(const QString &messageId) {
     if (EMMessagePtr live = live_.value(messageId).lock()) return live;
-    SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kColumns +
+    SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kReadColumns +
                                     QStringLiteral(" FROM messages WHERE messageId = ?"));
     if (!s->isValid()) return nullptr;
     s->bindText(1, messageId);
@@ -658,7 +669,7 @@ EMMessagePtr EMMessageStore::messageFromSender(const QString &conversationId, co
                                                const QString &wireId) {
     if (wireId.isEmpty()) return nullptr;
     // Two look-ups along the indexes (one "OR" would read the whole conversation).
-    SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kColumns +
+    SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kReadColumns +
                                     QStringLiteral(" FROM messages WHERE conversationId = ? AND fromUser = ? AND"
                                                    " wireId = ? ORDER BY seq DESC LIMIT 1"));
     if (!s->isValid()) return nullptr;
@@ -684,7 +695,7 @@ bool EMMessageStore::hasServerId(const QString &conversationId, const QString &s
 }
 
 EMMessagePtr EMMessageStore::latestMessage(const QString &conversationId) {
-    SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kColumns +
+    SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kReadColumns +
                                     QStringLiteral(" FROM messages WHERE conversationId = ?"
                                                    " ORDER BY timestamp DESC, seq DESC LIMIT 1"));
     if (!s->isValid()) return nullptr;
@@ -699,7 +710,7 @@ QList<EMMessagePtr> EMMessageStore::loadMessages(const QString &conversationId, 
                                 : QStringLiteral(" ORDER BY timestamp ASC, seq ASC LIMIT ?");
     QList<EMMessagePtr> list;
     if (fromId.isEmpty()) {
-        SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kColumns +
+        SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kReadColumns +
                                              QStringLiteral(" FROM messages WHERE conversationId = ?") + order);
         if (!s->isValid()) return {};
         s->bindText(1, conversationId);
@@ -716,7 +727,7 @@ QList<EMMessagePtr> EMMessageStore::loadMessages(const QString &conversationId, 
         const qint64 seq = anchor->columnInt(1);
         const QString cmp = older ? QStringLiteral(" AND (timestamp < ? OR (timestamp = ? AND seq < ?))")
                                   : QStringLiteral(" AND (timestamp > ? OR (timestamp = ? AND seq > ?))");
-        SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kColumns +
+        SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kReadColumns +
                                              QStringLiteral(" FROM messages WHERE conversationId = ?") + cmp + order);
         if (!s->isValid()) return {};
         s->bindText(1, conversationId);

@@ -181,6 +181,52 @@ TEST_F(ConversationList, AMessageMovesItsConversationWhereTheOrderPutsIt) {
     }
 }
 
+// Messages that share their time (a burst stores several a millisecond, a catch-up's stamps are
+// whole seconds) order their conversations by when they were stored: the one stored last stands
+// first, the pinned ones the other way round. Each message moves its own conversation there,
+// listed or new, without reading the whole order again, and the list it leaves is the one a
+// reload reads.
+TEST_F(ConversationList, EqualTimesStandInTheOrderTheyWereStoredAndMoveByThemselves) {
+    QX_UserBookEntity pinned = person("31", "置顶一");
+    pinned.stick = "1";
+    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(pinned);
+    QX_UserBookEntity pinnedToo = person("35", "置顶二");
+    pinnedToo.stick = "1";
+    QX_EMUserBookDB::defaultUserBookDB()->insertUserBookEntity(pinnedToo);
+    add("100031", "100031", kConvMe, text("p"), {}, EMChatTypeChat, 40);
+    add("100032", "100032", kConvMe, text("b"), {}, EMChatTypeChat, 40);
+    add("100033", "100033", kConvMe, text("c"), {}, EMChatTypeChat, 40);
+    add("100034", "100034", kConvMe, text("d"), {}, EMChatTypeChat, 40);
+    QX_MessageVCManager manager(&client_);
+    ASSERT_EQ(ids(manager.resortMessageSequence()), (QStringList{"100031", "100034", "100033", "100032"}));
+    struct Step {
+        const char *conversation;
+        qint64 time;
+        QStringList order;
+    };
+    const Step steps[] = {
+        {"100032", 40, {"100031", "100032", "100034", "100033"}},  // as old as all: stored last
+        {"100033", 40, {"100031", "100033", "100032", "100034"}},
+        {"100036", 40, {"100031", "100036", "100033", "100032", "100034"}},  // new to the list
+        {"100034", 30, {"100031", "100036", "100033", "100032", "100034"}},  // older: stays last
+        {"100037", 30, {"100031", "100036", "100033", "100032", "100034", "100037"}},
+        {"100035", 40, {"100031", "100035", "100036", "100033", "100032", "100034", "100037"}},  // pinned, new
+        {"100031", 40, {"100035", "100031", "100036", "100033", "100032", "100034", "100037"}},  // pinned: last
+        {"100034", 40, {"100035", "100031", "100034", "100036", "100033", "100032", "100037"}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.conversation);
+        const QString id = QString::fromLatin1(step.conversation);
+        const QX_MessageVCManager::Placement placement =
+            manager.moveConversationOfMessage(add(id, id, kConvMe, text("new"), {}, EMChatTypeChat, step.time));
+        EXPECT_FALSE(placement.rebuilt) << "moved by itself";
+        EXPECT_EQ(ids(manager.messArray()), step.order);
+        QX_MessageVCManager reloaded(&client_);
+        EXPECT_EQ(ids(reloaded.resortMessageSequence()), step.order) << "a reload reads the same order";
+        EXPECT_EQ(ids(manager.conversations()), ids(reloaded.conversations())) << "and the client's";
+    }
+}
+
 // ---- rows ----------------------------------------------------------------------------------------
 
 TEST_F(ConversationList, RowModelsOfSystemSendersPeersAndCircles) {

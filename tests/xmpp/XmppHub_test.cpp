@@ -420,6 +420,20 @@ TEST_F(XmppHub, TheDevelopmentCommandsReachThePhone) {
     // A roll call from a person is refused by the command itself.
     EXPECT_EQ(commands.run("rollcall.json", {{"to", kXmppHubMe}, {"from", kXmppHubPeer}}).value("status").toInt(), 0);
     EXPECT_EQ(commands.run("notice.json", {{"to", "me"}}).value("status").toInt(), 0);
+
+    // People write: one text from each of three accounts in turn.
+    const QJsonObject wrote =
+        commands.run("chat.json", {{"to", kXmppHubMe}, {"from", "100301"}, {"senders", "3"}, {"text", QStringLiteral("在吗")}});
+    ASSERT_EQ(wrote.value("status").toInt(), 1) << wrote.value("msg").toString().toStdString();
+    EXPECT_EQ(wrote.value("data").toObject().value("sent").toInt(), 3);
+    for (const char *account : {"100301", "100302", "100303"}) {
+        ASSERT_TRUE(waitFor([&] { return texts(QString::fromLatin1(account)) == QStringList{QStringLiteral("在吗")}; }))
+            << account;
+    }
+    EXPECT_EQ(commands.run("chat.json", {{"to", kXmppHubMe}, {"from", "100000"}}).value("status").toInt(), 0)
+        << "the system does not write as a person";
+    EXPECT_EQ(commands.run("chat.json", {{"to", kXmppHubMe}, {"from", "100301"}, {"senders", "0"}}).value("status").toInt(),
+              0);
 }
 
 TEST_F(XmppHub, ACircleMemberTakingTheSystemsOrAnotherMembersNameSpeaksOnlyAsHimself) {

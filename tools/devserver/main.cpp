@@ -116,14 +116,14 @@ void logRequest(const LoopbackServer::Request &request, const LoopbackServer::Re
 // The development commands toward a signed-in phone ("devmessaging/<command>.json"); without a
 // messaging connection they answer that there is none.
 void installMessagingCommands(LoopbackServer &server, DevMessagingCommands *commands) {
-    for (const char *command : {"notice.json", "revoke.json", "rollcall.json"}) {
+    for (const char *command : {"notice.json", "revoke.json", "rollcall.json", "chat.json"}) {
         const QString name = QString::fromLatin1(command);
         server.route(QString::fromLatin1(DevMessagingCommands::kModule), name,
                      [commands, name](const LoopbackServer::Request &request) {
                          QJsonObject reply{{"status", 0}, {"msg", "the messaging server is not connected"}};
                          if (commands) {
                              QMap<QString, QString> values;
-                             for (const char *key : {"to", "from", "text", "msgId", "uuid"}) {
+                             for (const char *key : {"to", "from", "text", "msgId", "uuid", "senders"}) {
                                  const QString value = request.value(QString::fromLatin1(key));
                                  if (!value.isEmpty()) {
                                      values.insert(QString::fromLatin1(key), value);

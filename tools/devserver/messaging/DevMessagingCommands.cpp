@@ -55,6 +55,9 @@ QJsonObject DevMessagingCommands::run(const QString &command, const QMap<QString
     if (command == QLatin1String("rollcall.json")) {
         return rollCall(values);
     }
+    if (command == QLatin1String("chat.json")) {
+        return chat(values);
+    }
     return devRefuse(QStringLiteral("unknown command"));
 }
 
@@ -129,4 +132,25 @@ QJsonObject DevMessagingCommands::rollCall(const QMap<QString, QString> &values)
         return devRefuse(QStringLiteral("the messaging server did not take the roll call"));
     }
     return devOk(QStringLiteral("点名已发送"), {{"uuid", uuid}});
+}
+
+QJsonObject DevMessagingCommands::chat(const QMap<QString, QString> &values) {
+    const QString from = values.value("from");
+    if (!devAccount(from) || devSystemAccount(from) || from.toLongLong() <= 100000) {
+        return devRefuse(QStringLiteral("from: a person's messaging account (digits above 100000) is needed"));
+    }
+    bool counted = true;
+    const int senders = values.contains("senders") ? values.value("senders").toInt(&counted) : 1;
+    if (!counted || senders < 1 || senders > 2000) {
+        return devRefuse(QStringLiteral("senders: 1 to 2000"));
+    }
+    const QString text = values.value("text", QStringLiteral("你好"));
+    const QString to = values.value("to");
+    for (int i = 0; i < senders; ++i) {
+        const QString account = QString::number(from.toLongLong() + i);
+        if (!component_.sendSystemText(account, to, text, senderExt(account))) {
+            return devRefuse(QStringLiteral("the messaging server did not take the message of %1").arg(account));
+        }
+    }
+    return devOk(QStringLiteral("已发送"), {{"sent", senders}});
 }

@@ -19,8 +19,12 @@
 //                 these commands sent to that account, from its system sender
 //   rollcall.json to=<account> [uuid=…] [from=100000|100100]
 //                 the shake roll call {"msg":"摇一摇点名","uuid":…}; a fresh uuid when none is given
+//   chat.json     to=<account> from=<account> [senders=N] [text=…]
+//                 a text from each of the N accounts from, from + 1, … (1 to 2,000; one by
+//                 default), one after the other, as people who write to the phone: listed
+//                 conversations or new ones, for filling and measuring the conversation list
 //
-// Each answers {"status":1,"msg":…,"data":{"msgId"|"uuid":…}}, or status 0 with the reason.
+// Each answers {"status":1,"msg":…,"data":{"msgId"|"uuid"|"sent":…}}, or status 0 with the reason.
 class DevMessagingCommands final {
 public:
     static constexpr const char *kModule = "devmessaging";
@@ -36,6 +40,7 @@ private:
     QJsonObject notice(const QMap<QString, QString> &values);
     QJsonObject revoke(const QMap<QString, QString> &values);
     QJsonObject rollCall(const QMap<QString, QString> &values);
+    QJsonObject chat(const QMap<QString, QString> &values);
     // The sender extension of an account: its user id and name.
     [[nodiscard]] QString senderExt(const QString &account, const QJsonObject &extra = {}) const;
 
