@@ -125,19 +125,6 @@ void QX_MessageCell::fillBadge(qint64 count) {
     messageNumLab_->raise();
 }
 
-void QX_MessageCell::prepareForReuse() {
-    messageModel_ = QX_MessageCellModel();
-    friendNameLab_->clear();
-    timeLab_->clear();
-    delete emoticonLine_;
-    messageLab_->clear();
-    fillBadge(0);
-    shownIcon_.clear();
-    // Also ends the wait for the picture of the row it showed.
-    iconImg_->setImage(QPixmap());
-    setBackgroundColor(Qt::white);
-}
-
 void QX_MessageCell::setRowBackgroundColor(const std::optional<QColor> &color) {
     setBackgroundColor(color.value_or(QColor(Qt::white)));
 }

@@ -33,11 +33,6 @@ public:
     // The bundle picture or URL the avatar was given last.
     [[nodiscard]] QString shownIcon() const { return shownIcon_; }
 
-protected:
-    // A cell the table hands out again is emptied to what a new one shows: no name, summary, time,
-    // badge or picture of the row it showed, and the plain background.
-    void prepareForReuse() override;
-
 private:
     void fillBadge(qint64 count);
 

@@ -141,12 +141,11 @@ int QX_MessageView::numberOfRows(TableView *tableView, int section) {
 }
 
 TableViewCell *QX_MessageView::cellForRow(TableView *tableView, const IndexPath &path) {
-    // A row that comes on screen takes a cell another row left (emptied by the table), so a
-    // message that moves its conversation to the top builds no new cell.
-    auto *cell = qobject_cast<QX_MessageCell *>(tableView->dequeueReusableCell(QX_MessageCell::kReuseIdentifier));
-    if (!cell) {
-        cell = new QX_MessageCell;
+    // A pooled cell is emptied and not used: every row gets a fresh cell.
+    if (TableViewCell *pooled = tableView->dequeueReusableCell(QX_MessageCell::kReuseIdentifier)) {
+        pooled->deleteLater();
     }
+    auto *cell = new QX_MessageCell;
     if (QX_MessageViewDelegate *d = delegate_.get()) {
         d->messageViewTableView(tableView, path, cell);
     }

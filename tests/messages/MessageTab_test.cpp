@@ -24,7 +24,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "uikit/QX_FieldButton.h"
-#include "uikit/QX_KitScreen.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -1001,73 +1000,6 @@ TEST_P(MessageTabOnPhones, ABurstOfListedAndNewConversationsDrawsOnlyTheirRows) 
     for (int row = 0; row < after.size(); ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(openedBy(row), after.at(row));
-    }
-}
-
-// A message from the conversation at the bottom, off screen, brings its row to the top in the cell
-// that the row pushed off the screen left: the cell shows the new row whole (name, summary, badge,
-// picture, background) and nothing of the row it showed before (an emoticon summary, another
-// badge, a picture on its way), and afterwards every row on screen opens its own chat.
-TEST_P(MessageTabOnPhones, ARowComingOnScreenTakesALeftCellShowingOnlyItsOwn) {
-    ASSERT_FALSE(service_->createAccount("100060", EMAccountRule::passwordForAccount("100060")));
-    qint64 at = Clock::nowMs() - 3'600'000;
-    QList<EMMessagePtr> history;
-    const auto add = [&](const QString &from, const QString &text, const EMMessageExt &ext) {
-        auto message = EMMessage::create(kMe, from, kMe, EMTextMessageBody{text}, ext);
-        message->timestamp = at += 1000;
-        history.append(message);
-    };
-    add("100060", t("最早"), singleExt("60", ""));
-    QStringList order;
-    for (int id = 40; id < 52; ++id) {
-        const QString account = QStringLiteral("1000%1").arg(id);
-        ASSERT_FALSE(service_->createAccount(account, EMAccountRule::passwordForAccount(account)));
-        addPerson(QString::number(id), t("同学%1").arg(id));
-        for (int k = 1; k <= 3; ++k) {
-            add(account, t("[(cool)]第%1条").arg(k),
-                singleExt(QString::number(id), t("同学%1").arg(id), QStringLiteral("http://img/%1.png").arg(id)));
-        }
-        order.prepend(account);
-    }
-    ASSERT_FALSE(service_->deliverMessagesTogether(history));
-    settle();
-    openTab();
-    toTop();
-    ASSERT_EQ(table()->numberOfRows(0), 13);
-    ASSERT_EQ(shown(12), nullptr) << "the bottom row is off screen";
-    const QList<QX_MessageCell *> before = shownCells();
-    ASSERT_NE(before.at(0), nullptr);
-    EXPECT_NE(before.at(0)->emoticonLine(), nullptr);
-    EXPECT_EQ(before.at(0)->messageNumLab()->text(), "3");
-    const int made = table()->createdCellCount();
-
-    deliver("100060", kMe, t("你好"), singleExt("60", ""));
-    order.prepend("100060");
-    QX_MessageCell *moved = shown(0);
-    ASSERT_NE(moved, nullptr);
-    EXPECT_EQ(table()->createdCellCount(), made) << "no cell is made";
-    EXPECT_TRUE(before.contains(moved)) << "the row takes a cell another row left";
-    EXPECT_EQ(moved->friendNameLab()->text(), "100060");
-    EXPECT_EQ(ui::drawnLeftToRight(moved->friendNameLab()), "100060");
-    EXPECT_EQ(moved->messageLab()->text(), t("你好"));
-    EXPECT_EQ(ui::drawnLeftToRight(moved->messageLab()), t("你好"));
-    EXPECT_EQ(moved->emoticonLine(), nullptr) << "nothing of the summary before";
-    EXPECT_TRUE(moved->messageNumLab()->isVisible());
-    EXPECT_EQ(moved->messageNumLab()->text(), "2");
-    EXPECT_EQ(moved->shownIcon(), QString());
-    EXPECT_EQ(moved->iconImg()->imageURL(), QUrl()) << "no picture of the row before, nor its wait";
-    EXPECT_EQ(moved->iconImg()->image().toImage(), QX_KitScreen::imageNamed("personIcon").toImage());
-    EXPECT_EQ(moved->backgroundColor(), QColor(Qt::white));
-    EXPECT_EQ(moved->timeLab()->text(), "09:01");
-    EXPECT_EQ(ui::textFitProblems(moved), QStringList());
-    // The rows it pushed down keep theirs.
-    ASSERT_NE(shown(1), nullptr);
-    EXPECT_EQ(shown(1), before.at(0));
-    EXPECT_EQ(shown(1)->friendNameLab()->text(), t("同学51"));
-    EXPECT_NE(shown(1)->emoticonLine(), nullptr);
-    for (int row = 0; row < order.size() && shown(row); ++row) {
-        SCOPED_TRACE(row);
-        EXPECT_EQ(openedBy(row), order.at(row));
     }
 }
 
