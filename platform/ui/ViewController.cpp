@@ -60,7 +60,8 @@ private:
     }
 
     QPointer<ViewController> presented_;
-    QPointer<ViewController> screen_;
+    // Held as a widget: the screen's own ~QWidget hides it, when it is no longer a ViewController.
+    QPointer<QWidget> screen_;
     bool leavesWithFront_;
 };
 
