@@ -266,7 +266,9 @@ class RunRestartTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as top:
             home = os.path.join(top, 'run')
             for signum, status, line in ((signal.SIGKILL, 137, 'run: the window was killed (SIGKILL)\n'),
-                                         (signal.SIGSEGV, 139, 'run: the window crashed (SIGSEGV)\n')):
+                                         # An abort, which the sanitizers' builds leave to the
+                                         # system (they take a SIGSEGV over and exit with 1).
+                                         (signal.SIGABRT, 134, 'run: the window crashed (SIGABRT)\n')):
                 with self.subTest(signal=signum):
                     log = os.path.join(top, 'windows-%d.log' % signum)
                     window = Window(['--home', home], log)
