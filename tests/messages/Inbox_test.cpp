@@ -26,7 +26,17 @@ using persontest::okReply;
 using persontest::refusedReply;
 using persontest::spin;
 
-class InboxTest : public inboxtest::InboxScreenTest {};
+class InboxTest : public inboxtest::InboxScreenTest {
+protected:
+    // Each friend change the people lists hear of, as "<friend>:<flag>", while `listener` lives.
+    static void recordFriendFlags(QObject *listener, QStringList *flags) {
+        NotificationCenter::defaultCenter().addObserver(listener, QX_FriendFlagNotice::kName, [flags](const Notification &n) {
+            if (const auto change = QX_FriendFlagNotice::read(n)) {
+                *flags << change->friendUserId + ":" + change->friendFlage;
+            }
+        });
+    }
+};
 
 // What each kind of request says in its row, and its state button by state.
 TEST_F(InboxTest, RowTextsAndStateButtons) {
@@ -197,11 +207,7 @@ TEST_F(InboxTest, AgreeStoresTheFriendOrTheCircleOnce) {
     persontest::PostedNames posted;
     QObject listener;
     QStringList flags;
-    NotificationCenter::defaultCenter().addObserver(&listener, QX_FriendFlagNotice::kName, [&](const Notification &n) {
-        if (const auto change = QX_FriendFlagNotice::read(n)) {
-            flags << change->friendUserId + ":" + change->friendFlage;
-        }
-    });
+    recordFriendFlags(&listener, &flags);
 
     ASSERT_TRUE(ui::tap(cell(screen, 0)->agreeButton()));
     ASSERT_TRUE(waitForRequests("systemtesting.json", 1));
@@ -260,11 +266,7 @@ TEST_F(InboxTest, AgreeingToAFormerFriendMakesHimAFriendAgain) {
     QX_NotifyMsgController *screen = openInbox();
     QObject listener;
     QStringList flags;
-    NotificationCenter::defaultCenter().addObserver(&listener, QX_FriendFlagNotice::kName, [&](const Notification &n) {
-        if (const auto change = QX_FriendFlagNotice::read(n)) {
-            flags << change->friendUserId + ":" + change->friendFlage;
-        }
-    });
+    recordFriendFlags(&listener, &flags);
 
     ASSERT_TRUE(ui::tap(cell(screen, 0)->agreeButton()));
     ASSERT_TRUE(waitForRequests("systemtesting.json", 1));
