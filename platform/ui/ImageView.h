@@ -46,7 +46,6 @@ public:
     // How much of a picture from an address the view can show: a screen's worth unless it zooms
     // (the photo viewers). Set before the address.
     void setPictureFit(ImageDecoder::Fit fit) { fit_ = fit; }
-    [[nodiscard]] ImageDecoder::Fit pictureFit() const { return fit_; }
     [[nodiscard]] bool isLoading() const { return loading_; }
 
     // A picture that someone else makes (a file decoded off the main thread): the view shows
