@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Container.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -187,4 +188,36 @@ private:
     QString keyString_;
     QString tableName_;
     QString path_;
+};
+
+// The records a store's reader looked up by one key (an absent one as the empty record the
+// look-up gives), kept while the store's write count (QX_StoreDB::writeCount) stays the same:
+// the same key asked again reads no file. At most `limit` are kept; an empty key is never kept.
+template <class Record>
+class QX_KeptRows {
+public:
+    explicit QX_KeptRows(qsizetype limit) : limit_(limit) {}
+
+    // The record of `key` as `read()` gives it, or as it gave it before at this write count.
+    template <class Read>
+    Record get(quint64 writeCount, const QString &key, Read &&read) {
+        if (writeCount != writeCount_ || rows_.size() >= limit_) {
+            rows_.clear();
+            writeCount_ = writeCount;
+        }
+        if (key.isEmpty()) {
+            return read();
+        }
+        if (const auto kept = rows_.constFind(key); kept != rows_.cend()) {
+            return *kept;
+        }
+        Record record = read();
+        rows_.insert(key, record);
+        return record;
+    }
+
+private:
+    qsizetype limit_;
+    QHash<QString, Record> rows_;
+    quint64 writeCount_ = 0;
 };

@@ -43,10 +43,14 @@ bool QX_EMIsShieldDB::insertIsShieldEntity(const QX_EMIsShieldEntity &entity) {
 }
 
 QX_EMIsShieldEntity QX_EMIsShieldDB::getOneIsShieldModelWithEasemobUserName(const QString &userId) {
-    QX_EMIsShieldEntity last;
-    query("SELECT * FROM {T} where easemobUserName = ?", {bound(userId)},
-          [&](const SqliteStatement &row) { last = isShieldEntityWith(row); });
-    return last;
+    // Asked for every message that arrives; any write, and a set-up for another user or a new
+    // file, changes the count.
+    return rows_.get(writeCount(), userId, [&] {
+        QX_EMIsShieldEntity last;
+        query("SELECT * FROM {T} where easemobUserName = ?", {bound(userId)},
+              [&](const SqliteStatement &row) { last = isShieldEntityWith(row); });
+        return last;
+    });
 }
 
 bool QX_EMIsShieldDB::deleteObjectWithEasemobUserName(const QString &userId) {

@@ -32,4 +32,8 @@ public:
     bool replaceAllIsShieldEntities(const QList<QX_EMIsShieldEntity> &entities);
 
     [[nodiscard]] static QX_EMIsShieldEntity isShieldEntityWith(const SqliteStatement &row);
+
+private:
+    // The rows getOneIsShieldModelWithEasemobUserName read.
+    QX_KeptRows<QX_EMIsShieldEntity> rows_{5000};
 };

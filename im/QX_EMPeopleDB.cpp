@@ -61,17 +61,24 @@ QStringList QX_EMPeopleDB::memberIds(const QString &chatId) {
 }
 
 QX_EMPersonEntity QX_EMPeopleDB::person(const QString &userId, const QString &chatId) {
-    QX_EMPersonEntity found;
-    query("SELECT * FROM {T} WHERE userId = ? AND chatId = ?", {bound(userId), peopleChat(chatId)},
-          [&](const SqliteStatement &row) { found = personWith(row); });
-    return found;
+    // Any write, and a set-up for another user or a new file, changes the count. An empty id and
+    // an absent one bind differently, and name nobody worth keeping.
+    const QString key = userId.isEmpty() ? QString() : userId + QChar(0) + peopleChat(chatId);
+    return rows_.get(writeCount(), key, [&] {
+        QX_EMPersonEntity found;
+        query("SELECT * FROM {T} WHERE userId = ? AND chatId = ?", {bound(userId), peopleChat(chatId)},
+              [&](const SqliteStatement &row) { found = personWith(row); });
+        return found;
+    });
 }
 
 QX_EMPersonEntity QX_EMPeopleDB::anyNamed(const QString &userId) {
-    QX_EMPersonEntity found;
-    query("SELECT * FROM {T} WHERE userId = ? AND name <> '' ORDER BY rowid DESC LIMIT 1", {bound(userId)},
-          [&](const SqliteStatement &row) { found = personWith(row); });
-    return found;
+    return named_.get(writeCount(), userId, [&] {
+        QX_EMPersonEntity found;
+        query("SELECT * FROM {T} WHERE userId = ? AND name <> '' ORDER BY rowid DESC LIMIT 1", {bound(userId)},
+              [&](const SqliteStatement &row) { found = personWith(row); });
+        return found;
+    });
 }
 
 QX_EMPeopleRows QX_EMPeopleDB::everyone() {

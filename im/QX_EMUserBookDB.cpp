@@ -10,7 +10,6 @@
 namespace {
 
 // The rows kept between two writes at most (about a user book's size).
-constexpr qsizetype kKeptRows = 5000;
 
 }  // namespace
 
@@ -54,25 +53,15 @@ bool QX_EMUserBookDB::markFriendsNotIn(const QStringList &userIds) {
 }
 
 QX_UserBookEntity QX_EMUserBookDB::getOneUserBookModelWithUserId(const QString &userId) {
-    // Any write, and a set-up for another user or a new file, changes the count.
-    const quint64 version = writeCount();
-    if (version != rowsVersion_ || rows_.size() >= kKeptRows) {
-        rows_.clear();
-        rowsVersion_ = version;
-    }
-    // An empty id and an absent one bind differently, and name nobody worth keeping.
-    const bool keep = !userId.isEmpty();
-    if (const auto kept = rows_.constFind(userId); keep && kept != rows_.cend()) {
-        return *kept;
-    }
-    QX_UserBookEntity last;
-    ++rowReads_;
-    records("SELECT * FROM {T} where userId = ?", {bound(userId)},
-            [&](const QX_UserBookEntity &row) { last = row; });
-    if (keep) {
-        rows_.insert(userId, last);
-    }
-    return last;
+    // Any write, and a set-up for another user or a new file, changes the count. An empty id and
+    // an absent one bind differently, and name nobody worth keeping.
+    return rows_.get(writeCount(), userId, [&] {
+        QX_UserBookEntity last;
+        ++rowReads_;
+        records("SELECT * FROM {T} where userId = ?", {bound(userId)},
+                [&](const QX_UserBookEntity &row) { last = row; });
+        return last;
+    });
 }
 
 QHash<QString, QX_UserBookEntity> QX_EMUserBookDB::getAllUserBookModelsByUserId() {

@@ -90,9 +90,7 @@ private:
     [[nodiscard]] const QX_LookAlikeIndex &lookAlikes();
 
     QX_LookAlikeIndex lookAlikes_;
-    // The rows getOneUserBookModelWithUserId read (an absent one as the empty record), while the
-    // book's write count is rowsVersion_.
-    QHash<QString, QX_UserBookEntity> rows_;
-    quint64 rowsVersion_ = 0;
+    // The rows getOneUserBookModelWithUserId read.
+    QX_KeptRows<QX_UserBookEntity> rows_{5000};
     quint64 rowReads_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "core/net/QX_UrlQuery.h"
 #include "im/QX_MessageFormat.h"
 #include "platform/ui/ImageView.h"
+#include "uikit/QX_BadgeLabel.h"
 #include "uikit/QX_KitScreen.h"
 
 #include <QLabel>
@@ -15,9 +16,9 @@ namespace {
 constexpr int kMessageCellBadgeCentreX = 54;
 constexpr int kMessageCellBadgeCentreY = 13;
 
-QLabel *messageCellLabel(QWidget *parent, const QRect &frame, double fontSize, const QColor &color,
-                         Qt::Alignment alignment, const char *name) {
-    auto *label = new QLabel(parent);
+template <class Label>
+Label *messageCellLabel(Label *label, const QRect &frame, double fontSize, const QColor &color,
+                        Qt::Alignment alignment, const char *name) {
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(QX_KitScreen::systemFont(fontSize));
     label->setGeometry(frame.isEmpty() ? frame : QX_KitScreen::lineFrame(frame, label->font()));
@@ -42,11 +43,11 @@ QX_MessageCell::QX_MessageCell(QWidget *parent) : TableViewCell(kReuseIdentifier
     iconImg_->setCornerRadius(5);
     iconImg_->setContentMode(ImageView::ContentMode::ScaleAspectFill);
     iconImg_->show();
-    friendNameLab_ = messageCellLabel(content, QRect(64, 15, width - 140, 20), 17, Qt::black, Qt::AlignLeft,
+    friendNameLab_ = messageCellLabel(new QLabel(content), QRect(64, 15, width - 140, 20), 17, Qt::black, Qt::AlignLeft,
                                       "friendNameLab");
-    messageLab_ = messageCellLabel(content, QRect(64, 40, width - 140, 15), 15, QColor(0x66, 0x66, 0x66),
+    messageLab_ = messageCellLabel(new QLabel(content), QRect(64, 40, width - 140, 15), 15, QColor(0x66, 0x66, 0x66),
                                    Qt::AlignLeft, "messageLab");
-    timeLab_ = messageCellLabel(content, QRect(width - 80, 13, 75, 15), 12, QColor(170, 170, 170), Qt::AlignRight,
+    timeLab_ = messageCellLabel(new QLabel(content), QRect(width - 80, 13, 75, 15), 12, QColor(170, 170, 170), Qt::AlignRight,
                                 "timeLab");
     line_ = new QWidget(content);
     line_->setGeometry(64, 69, width - 60, 1);
@@ -55,8 +56,8 @@ QX_MessageCell::QX_MessageCell(QWidget *parent) : TableViewCell(kReuseIdentifier
     linePalette.setColor(QPalette::Window, QColor::fromRgbF(0.9f, 0.9f, 0.9f, 0.9f));
     line_->setPalette(linePalette);
     line_->show();
-    messageNumLab_ = messageCellLabel(content, QRect(), 12, Qt::white, Qt::AlignHCenter, "messageNumLab");
-    messageNumLab_->setStyleSheet(QStringLiteral("QLabel { background: red; color: white; border-radius: 7px; }"));
+    messageNumLab_ = messageCellLabel(new QX_BadgeLabel(Qt::red, 7, content), QRect(), 12, Qt::white, Qt::AlignHCenter,
+                                      "messageNumLab");
     messageNumLab_->raise();
 }
 

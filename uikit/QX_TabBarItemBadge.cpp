@@ -6,11 +6,10 @@
 
 #include <QEvent>
 
-QX_TabBarItemBadge::QX_TabBarItemBadge(QWidget *item) : QLabel(item) {
+QX_TabBarItemBadge::QX_TabBarItemBadge(QWidget *item) : QX_BadgeLabel(QColor(255, 0, 0), 8, item) {
     setObjectName(QStringLiteral("messageNL"));
     setAlignment(Qt::AlignCenter);
     setFont(TextMeasure::systemFont(12));
-    setStyleSheet(QStringLiteral("QLabel { background: rgb(255, 0, 0); color: white; border-radius: 8px; }"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     item->installEventFilter(this);
     place();
@@ -35,10 +34,6 @@ void QX_TabBarItemBadge::setUnReadMessageNumberWithNumber(const QString &number)
     if (number.isNull()) {
         return;
     }
-    const double measured =
-        TextMeasure::boundingSize(number, TextMeasure::systemFont(12), QSizeF(100, 100),
-                                  TextMeasure::UsesLineFragmentOrigin)
-            .width();
     const qint64 value = TextNumber::integerValue(number);
     if (value == 0) {
         hide();
@@ -48,7 +43,17 @@ void QX_TabBarItemBadge::setUnReadMessageNumberWithNumber(const QString &number)
     if (value < 10) {
         badgeWidth_ = 16;
     } else if (value <= 99) {
-        badgeWidth_ = static_cast<int>(measured + 5);
+        auto width = twoDigitWidths_.constFind(number);
+        if (width == twoDigitWidths_.cend()) {
+            if (twoDigitWidths_.size() >= 90) {
+                twoDigitWidths_.clear();
+            }
+            const double measured = TextMeasure::boundingSize(number, TextMeasure::systemFont(12), QSizeF(100, 100),
+                                                              TextMeasure::UsesLineFragmentOrigin)
+                                        .width();
+            width = twoDigitWidths_.insert(number, static_cast<int>(measured + 5));
+        }
+        badgeWidth_ = *width;
     } else {
         shown = QStringLiteral("...");
         badgeWidth_ = 20;
@@ -69,5 +74,5 @@ bool QX_TabBarItemBadge::eventFilter(QObject *watched, QEvent *event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         place();
     }
-    return QLabel::eventFilter(watched, event);
+    return QX_BadgeLabel::eventFilter(watched, event);
 }

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <QLabel>
+#include "uikit/QX_BadgeLabel.h"
+
+#include <QHash>
 #include <QString>
 
 class TabBar;
 
 // The unread badge of a root tab item ("messageNL"): a red 16-point label at the item's top
 // right, hidden until a count arrives.
-class QX_TabBarItemBadge final : public QLabel {
+class QX_TabBarItemBadge final : public QX_BadgeLabel {
     Q_OBJECT
 public:
     // The badge of the item at `index`, created with the item's widget on first use; null when
@@ -26,4 +28,6 @@ private:
     void place();
 
     int badgeWidth_ = 16;
+    // The widths of the two-digit texts measured so far: the count changes with every message.
+    QHash<QString, int> twoDigitWidths_;
 };

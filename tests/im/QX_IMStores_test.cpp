@@ -1,6 +1,7 @@
 #include "im/QX_EMGroupDB.h"
 #include "im/QX_EMIsShieldDB.h"
 #include "im/QX_EMMessageExtDB.h"
+#include "im/QX_EMPeopleDB.h"
 #include "im/QX_EMUserBookDB.h"
 
 #include "core/AppDelegate.h"
@@ -422,6 +423,34 @@ TEST_F(IMStores, ShieldRowIsReplacedPerUserAndKeyedByAppUserId) {
     SqliteStatement count = db.prepare("SELECT count(*) FROM '%12IsShieldBook%'");
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.columnInt(0), 1);
+}
+
+// The shield and people look-ups, asked for every message that arrives, are kept between writes:
+// what they give is always what the file holds now, for the user signed in now.
+TEST_F(IMStores, KeptLookUpsFollowEveryWriteAndTheUser) {
+    QX_EMPeopleDB *people = QX_EMPeopleDB::defaultPeopleDB();
+    auto seen = [&] {
+        return shields()->getOneIsShieldModelWithEasemobUserName("25").isShield + "/" +
+               people->person("25", QString()).name + "/" + people->anyNamed("25").name;
+    };
+    EXPECT_EQ(seen(), "//");
+    QX_EMIsShieldEntity shield;
+    shield.easemobUserName = "25";
+    shield.isShield = "1";
+    ASSERT_TRUE(shields()->insertNewIsShieldEntity(shield));
+    ASSERT_TRUE(people->keepPerson({"25", QString(), "Li", QString()}));
+    EXPECT_EQ(seen(), "1/Li/Li");
+    shield.isShield = "0";
+    ASSERT_TRUE(shields()->insertNewIsShieldEntity(shield));
+    ASSERT_TRUE(people->keepPerson({"25", QString(), "Wen", QString()}));
+    EXPECT_EQ(seen(), "0/Wen/Wen");
+
+    session_.idUser = QStringLiteral("13");
+    EXPECT_EQ(seen(), "//") << "another user's stores hold nothing of 25";
+    session_.idUser = QStringLiteral("12");
+    EXPECT_EQ(seen(), "0/Wen/Wen");
+    ASSERT_TRUE(QDir(documentsFile("12Data")).removeRecursively());
+    EXPECT_EQ(seen(), "//") << "the files went with the folder";
 }
 
 // Message extensions

@@ -201,6 +201,10 @@ TEST_F(MessageTabTest, BadgesAndTheSystemPicture) {
             // Centred on the avatar's upper right corner (54, 13).
             EXPECT_EQ(row.messageNumLab()->geometry(),
                       QRect(QPoint(54 - c.size.width() / 2, 13 - c.size.height() / 2), c.size));
+            // A red circle or pill with the count in white.
+            const ui::DrawnBadge drawn = ui::drawnBadge(row.messageNumLab(), Qt::red);
+            EXPECT_TRUE(drawn.roundFill);
+            EXPECT_TRUE(drawn.whiteText);
         }
     }
     QX_MessageCell system;

@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -690,6 +691,30 @@ QString screenshot(const QString &name, QWidget *widget) {
     QDir().mkpath(dir);
     const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     return target->grab().save(path) ? path : QString();
+}
+
+DrawnBadge drawnBadge(QWidget *badge, const QColor &fill) {
+    const QImage picture = badge->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (picture.width() < 4 || picture.height() < 4) {
+        return {};
+    }
+    auto near = [](const QColor &a, const QColor &b) {
+        return a.alpha() > 200 && qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 &&
+               qAbs(a.blue() - b.blue()) < 40;
+    };
+    const int w = picture.width();
+    const int h = picture.height();
+    DrawnBadge drawn;
+    drawn.roundFill = near(picture.pixelColor(1, h / 2), fill) && near(picture.pixelColor(w - 2, h / 2), fill);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)}) {
+        drawn.roundFill = drawn.roundFill && !near(picture.pixelColor(corner), fill);
+    }
+    for (int y = 0; y < h && !drawn.whiteText; ++y) {
+        for (int x = 0; x < w && !drawn.whiteText; ++x) {
+            drawn.whiteText = near(picture.pixelColor(x, y), Qt::white);
+        }
+    }
+    return drawn;
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPoint>
 #include <QString>
@@ -162,6 +163,14 @@ template <typename T>
 // Saves a picture of the key window (or `widget`) to artifactsDir()/<name>.png; the path
 // written, empty on failure.
 QString screenshot(const QString &name, QWidget *widget = nullptr);
+
+// How a count badge is drawn: whether `fill` covers the middle of its left edge but not its
+// corners (a rounded shape), and whether some of its text is drawn in white on it.
+struct DrawnBadge {
+    bool roundFill = false;
+    bool whiteText = false;
+};
+[[nodiscard]] DrawnBadge drawnBadge(QWidget *badge, const QColor &fill);
 
 }  // namespace ui
 

@@ -100,6 +100,9 @@ TEST_F(RootTabs, BadgeRuleOnTheQuickMessageItem) {
         if (c.visible) {
             EXPECT_EQ(badge->text(), c.shown);
             EXPECT_EQ(badge->geometry(), QRect(itemWidth - 40, 0, c.width, 16));
+            const ui::DrawnBadge drawn = ui::drawnBadge(badge, QColor(255, 0, 0));
+            EXPECT_TRUE(drawn.roundFill);
+            EXPECT_TRUE(drawn.whiteText);
         }
     }
     badge->setUnReadMessageNumberWithNumber("7");
