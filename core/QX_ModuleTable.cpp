@@ -8,6 +8,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cstdio>
+#include <mutex>
+
+#include <sys/stat.h>
 
 std::optional<QX_ModuleTable::Table> QX_ModuleTable::build(const QJsonValue &modules) {
     if (!modules.isArray()) {
@@ -54,7 +57,35 @@ bool QX_ModuleTable::write(const Table &table, const QString &path) {
 }
 
 std::optional<QX_ModuleTable::Table> QX_ModuleTable::read(const QString &path) {
-    return KeyedArchive::unarchiveDictionary(path);
+    // Read for the address of every request: what the file says is kept while it is the same
+    // file unchanged (device, inode, size, times of change), so a request costs a stat, not a
+    // parse. A file replaced or written in place is read again.
+    struct Kept {
+        QString path;
+        struct stat info {};
+        std::optional<Table> table;
+    };
+    static std::mutex lock;
+    static Kept kept;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return KeyedArchive::unarchiveDictionary(path);
+    }
+    auto same = [&info](const struct stat &other) {
+        return info.st_dev == other.st_dev && info.st_ino == other.st_ino && info.st_size == other.st_size &&
+               info.st_mtim.tv_sec == other.st_mtim.tv_sec && info.st_mtim.tv_nsec == other.st_mtim.tv_nsec &&
+               info.st_ctim.tv_sec == other.st_ctim.tv_sec && info.st_ctim.tv_nsec == other.st_ctim.tv_nsec;
+    };
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (kept.path == path && same(kept.info)) {
+            return kept.table;
+        }
+    }
+    std::optional<Table> table = KeyedArchive::unarchiveDictionary(path);
+    const std::lock_guard<std::mutex> guard(lock);
+    kept = {path, info, table};
+    return table;
 }
 
 QString QX_ModuleTable::baseUrl(const QString &moduleKey) {

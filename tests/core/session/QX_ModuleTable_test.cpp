@@ -86,3 +86,26 @@ TEST(ModuleTable, FailedWriteLeavesThePreviousTable) {
     EXPECT_FALSE(QX_ModuleTable::write({{"k", "new"}}));
     EXPECT_EQ(QX_ModuleTable::read(), (QX_ModuleTable::Table{{"k", "v"}}));
 }
+
+// Read for every request, the table is kept only while the file is the one read: replaced, changed
+// in place (the same size) or removed, it is read again.
+TEST(ModuleTable, AFileChangedReplacedOrRemovedIsReadAgain) {
+    ASSERT_TRUE(QX_ModuleTable::write({{"k", "http://a/1/"}}));
+    EXPECT_EQ(QX_ModuleTable::baseUrl("k"), "http://a/1/");
+    ASSERT_TRUE(QX_ModuleTable::write({{"k", "http://a/2/"}}));
+    EXPECT_EQ(QX_ModuleTable::baseUrl("k"), "http://a/2/");
+
+    QFile file(QX_ModuleTable::path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf("http://a/2/");
+    ASSERT_GE(at, 0);
+    ASSERT_TRUE(file.seek(at + 9));
+    ASSERT_EQ(file.write("3"), 1);
+    file.close();
+    EXPECT_EQ(QX_ModuleTable::baseUrl("k"), "http://a/3/");
+
+    ASSERT_TRUE(QFile::remove(QX_ModuleTable::path()));
+    EXPECT_FALSE(QX_ModuleTable::read());
+    EXPECT_TRUE(QX_ModuleTable::baseUrl("k").isEmpty());
+}
