@@ -137,7 +137,7 @@ TEST_F(DestructiveConfirmations, EnterAndSpaceKeepWhatIsThere) {
              return screen;
          },
          t("将好友“周远”删除，同时删除与对方的聊天记录"), t("确认删除"),
-         [this] { return !book()->getOneUserBookModelWithUserId("25").userId.isEmpty(); }},
+         [] { return !book()->getOneUserBookModelWithUserId("25").userId.isEmpty(); }},
         {"signing out",
          [this]() -> ViewController * {
              auto *screen = opened(new QX_SetupController);
