@@ -192,16 +192,16 @@ private:
 
 // The records a store's reader looked up by one key (an absent one as the empty record the
 // look-up gives), kept while the store's write count (QX_StoreDB::writeCount) stays the same:
-// the same key asked again reads no file. At most `limit` are kept; an empty key is never kept.
+// the same key asked again reads no file. At most 5,000 are kept (about a user book's size); an
+// empty key is never kept.
 template <class Record>
 class QX_KeptRows {
 public:
-    explicit QX_KeptRows(qsizetype limit) : limit_(limit) {}
 
     // The record of `key` as `read()` gives it, or as it gave it before at this write count.
     template <class Read>
     Record get(quint64 writeCount, const QString &key, Read &&read) {
-        if (writeCount != writeCount_ || rows_.size() >= limit_) {
+        if (writeCount != writeCount_ || rows_.size() >= kLimit) {
             rows_.clear();
             writeCount_ = writeCount;
         }
@@ -217,7 +217,7 @@ public:
     }
 
 private:
-    qsizetype limit_;
+    static constexpr qsizetype kLimit = 5000;
     QHash<QString, Record> rows_;
     quint64 writeCount_ = 0;
 };

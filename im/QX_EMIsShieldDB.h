@@ -35,5 +35,5 @@ public:
 
 private:
     // The rows getOneIsShieldModelWithEasemobUserName read.
-    QX_KeptRows<QX_EMIsShieldEntity> rows_{5000};
+    QX_KeptRows<QX_EMIsShieldEntity> rows_;
 };

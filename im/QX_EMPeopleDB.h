@@ -68,6 +68,6 @@ private:
 
     QX_LookAlikeIndex lookAlikes_;
     // What person() and anyNamed() read, asked again for every message that arrives.
-    QX_KeptRows<QX_EMPersonEntity> rows_{5000};
-    QX_KeptRows<QX_EMPersonEntity> named_{5000};
+    QX_KeptRows<QX_EMPersonEntity> rows_;
+    QX_KeptRows<QX_EMPersonEntity> named_;
 };

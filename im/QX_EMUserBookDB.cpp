@@ -7,12 +7,6 @@
 #include <QSet>
 #include <algorithm>
 
-namespace {
-
-// The rows kept between two writes at most (about a user book's size).
-
-}  // namespace
-
 QX_EMUserBookDB *QX_EMUserBookDB::defaultUserBookDB() {
     return shared<QX_EMUserBookDB>();
 }

@@ -91,6 +91,6 @@ private:
 
     QX_LookAlikeIndex lookAlikes_;
     // The rows getOneUserBookModelWithUserId read.
-    QX_KeptRows<QX_UserBookEntity> rows_{5000};
+    QX_KeptRows<QX_UserBookEntity> rows_;
     quint64 rowReads_ = 0;
 };

@@ -43,12 +43,12 @@ QX_MessageCell::QX_MessageCell(QWidget *parent) : TableViewCell(kReuseIdentifier
     iconImg_->setCornerRadius(5);
     iconImg_->setContentMode(ImageView::ContentMode::ScaleAspectFill);
     iconImg_->show();
-    friendNameLab_ = messageCellLabel(new QLabel(content), QRect(64, 15, width - 140, 20), 17, Qt::black, Qt::AlignLeft,
-                                      "friendNameLab");
-    messageLab_ = messageCellLabel(new QLabel(content), QRect(64, 40, width - 140, 15), 15, QColor(0x66, 0x66, 0x66),
-                                   Qt::AlignLeft, "messageLab");
-    timeLab_ = messageCellLabel(new QLabel(content), QRect(width - 80, 13, 75, 15), 12, QColor(170, 170, 170), Qt::AlignRight,
-                                "timeLab");
+    friendNameLab_ = messageCellLabel(new QLabel(content), QRect(64, 15, width - 140, 20), 17, Qt::black,
+                                      Qt::AlignLeft, "friendNameLab");
+    messageLab_ = messageCellLabel(new QLabel(content), QRect(64, 40, width - 140, 15), 15,
+                                   QColor(0x66, 0x66, 0x66), Qt::AlignLeft, "messageLab");
+    timeLab_ = messageCellLabel(new QLabel(content), QRect(width - 80, 13, 75, 15), 12, QColor(170, 170, 170),
+                                Qt::AlignRight, "timeLab");
     line_ = new QWidget(content);
     line_->setGeometry(64, 69, width - 60, 1);
     line_->setAutoFillBackground(true);

@@ -10,7 +10,6 @@
 
 #include <utility>
 
-
 // The conversations of the quick-message tab in the application's order: newest first (a
 // stable sort, so equal times keep the client's order: the conversation whose newest message was
 // stored last first), pinned friends and circles on top in the reverse of the client's order,

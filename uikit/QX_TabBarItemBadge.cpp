@@ -43,17 +43,11 @@ void QX_TabBarItemBadge::setUnReadMessageNumberWithNumber(const QString &number)
     if (value < 10) {
         badgeWidth_ = 16;
     } else if (value <= 99) {
-        auto width = twoDigitWidths_.constFind(number);
-        if (width == twoDigitWidths_.cend()) {
-            if (twoDigitWidths_.size() >= 90) {
-                twoDigitWidths_.clear();
-            }
-            const double measured = TextMeasure::boundingSize(number, TextMeasure::systemFont(12), QSizeF(100, 100),
-                                                              TextMeasure::UsesLineFragmentOrigin)
-                                        .width();
-            width = twoDigitWidths_.insert(number, static_cast<int>(measured + 5));
-        }
-        badgeWidth_ = *width;
+        // Only a two-digit count is as wide as its text; the others have fixed widths.
+        const double measured = TextMeasure::boundingSize(number, TextMeasure::systemFont(12), QSizeF(100, 100),
+                                                          TextMeasure::UsesLineFragmentOrigin)
+                                    .width();
+        badgeWidth_ = static_cast<int>(measured + 5);
     } else {
         shown = QStringLiteral("...");
         badgeWidth_ = 20;

@@ -2,7 +2,6 @@
 
 #include "uikit/QX_BadgeLabel.h"
 
-#include <QHash>
 #include <QString>
 
 class TabBar;
@@ -28,6 +27,4 @@ private:
     void place();
 
     int badgeWidth_ = 16;
-    // The widths of the two-digit texts measured so far: the count changes with every message.
-    QHash<QString, int> twoDigitWidths_;
 };
