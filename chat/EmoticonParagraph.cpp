@@ -156,13 +156,143 @@ std::unique_ptr<QTextDocument> paragraphDocument(const ParagraphText &text, qsiz
     return document;
 }
 
+bool isHangul(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x1100 && u <= 0x11FF) || (u >= 0x3130 && u <= 0x318F) || (u >= 0xA960 && u <= 0xA97F) ||
+           (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xD7B0 && u <= 0xD7FF);
+}
+
+// Whether a line ending before `at` would split a Korean word. A label's lines break Korean
+// between words, at its spaces (Qt's layout tailors its breaks so), not between any two
+// syllables as the breaks of the text alone allow: nowhere between a Hangul letter and a letter or
+// digit beside it.
+bool joinsAKoreanWord(const QString &text, qsizetype at) {
+    const QChar a = text.at(at - 1);
+    const QChar b = text.at(at);
+    const auto wordly = [](QChar c) {
+        return isHangul(c) || (c.isLetterOrNumber() && c.script() != QChar::Script_Han &&
+                               c.script() != QChar::Script_Hiragana && c.script() != QChar::Script_Katakana);
+    };
+    return (isHangul(a) && wordly(b)) || (isHangul(b) && wordly(a));
+}
+
+// Where a line of the block may end (before each position, and at the end): where a label's lines
+// of the same text without its pictures may break, which a picture cannot change. Qt's layout
+// breaks on both sides of an object and works out the breaks of the scripts it breaks by
+// dictionary or by syllable (Thai, Lao, Khmer, Myanmar) in the pieces between objects, so a
+// picture inside a word of those would end a line there, or break the pieces where the text
+// does not break. A picture takes the break of the place it stands in: a line may end before or
+// after it only where the text may break there; one after the text's last space may start a line.
+// Empty when the block holds no picture: Qt's breaks are the text's.
+QList<bool> lineEndsOf(const QTextBlock &block) {
+    const QString laid = block.text();
+    QList<bool> picture(laid.size(), false);
+    bool any = false;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.charFormat().objectType() == kParagraphPictureObject) {
+            const qsizetype from = fragment.position() - block.position();
+            for (qsizetype i = from; i < from + fragment.length() && i < laid.size(); ++i) {
+                picture[i] = true;
+                any = true;
+            }
+        }
+    }
+    if (!any) {
+        return {};
+    }
+    QString bare;
+    bare.reserve(laid.size());
+    QList<qsizetype> bareAt(laid.size() + 1);
+    for (qsizetype i = 0; i < laid.size(); ++i) {
+        bareAt[i] = bare.size();
+        if (!picture.at(i)) {
+            bare.append(laid.at(i));
+        }
+    }
+    bareAt[laid.size()] = bare.size();
+    QList<bool> bareEnds(bare.size() + 1, false);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, bare);
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < bare.size(); at = breaks.toNextBoundary()) {
+        bareEnds[at] = !joinsAKoreanWord(bare, at) && !PhoneStyle::splitsASyllable(bare, at);
+    }
+    bareEnds[bare.size()] = !bare.isEmpty() && bare.back().isSpace();
+    QList<bool> ends(laid.size() + 1, false);
+    for (qsizetype at = 1; at < laid.size(); ++at) {
+        ends[at] = bareEnds.at(bareAt.at(at));
+    }
+    return ends;
+}
+
+// Ends the line at `at`, which its room holds: at the narrowest width that still holds the text
+// up to there (the spaces it ends in take none), found from where its glyphs stand and, where
+// that misses (a glyph reaching past its advance, text of both directions), by halving.
+void endLineAt(QTextLine &line, const QString &text, qsizetype at, double width) {
+    const auto end = [&line] { return qsizetype(line.textStart()) + line.textLength(); };
+    const qsizetype start = line.textStart();
+    qsizetype kept = at;
+    while (kept > start && text.at(kept - 1).isSpace()) {
+        --kept;
+    }
+    double fits = width;
+    double tooNarrow = 0;
+    const double guess = std::abs(line.cursorToX(int(kept)) - line.cursorToX(int(start))) + 1.0 / 64;
+    if (guess < width) {
+        line.setLineWidth(guess);
+        if (end() == at) {
+            return;
+        }
+        (end() > at ? fits : tooNarrow) = guess;
+    }
+    constexpr int kHalvings = 24;
+    for (int i = 0; i < kHalvings && fits - tooNarrow > 1.0 / 256; ++i) {
+        const double middle = (fits + tooNarrow) / 2;
+        line.setLineWidth(middle);
+        (end() >= at ? fits : tooNarrow) = middle;
+    }
+    line.setLineWidth(fits);
+}
+
+// Lays the line out `width` wide, ending at the last place its room holds where `ends` lets a line
+// end, or, where none is (a word longer than the line), where its room ends, as a label's line
+// does. The layout breaks anywhere, so that the line can end where `ends` says.
+void wrapLineAt(QTextLine &line, const QString &text, const QList<bool> &ends, double width) {
+    line.setLineWidth(width);
+    const qsizetype start = line.textStart();
+    qsizetype end = qsizetype(line.textStart()) + line.textLength();
+    if (end >= text.size() || (end > start && text.at(end - 1) == QChar::LineSeparator)) {
+        return;
+    }
+    // Spaces past the room hang at the end of the line, as a label's do.
+    while (end < text.size() && text.at(end).isSpace() && text.at(end) != QChar::LineSeparator) {
+        ++end;
+    }
+    qsizetype at = end;
+    while (at > start && !ends.at(at)) {
+        --at;
+    }
+    if (at <= start) {
+        PhoneStyle::wrapLine(line, text, width);
+        return;
+    }
+    if (at != qsizetype(line.textStart()) + line.textLength()) {
+        endLineAt(line, text, at, width);
+    }
+}
+
 // The document's block laid out: wrapped at `width` as every label's lines are, or one line (each
 // line break starts another). `kept`: the glyphs stay for the lines' drawing.
 QTextLayout *laidOutBlock(QTextDocument *document, bool wrap, bool rightToLeft, double width, bool kept) {
-    QTextLayout *layout = document->firstBlock().layout();
-    const QString text = document->firstBlock().text();
+    const QTextBlock block = document->firstBlock();
+    QTextLayout *layout = block.layout();
+    const QString text = block.text();
+    const QList<bool> ends = wrap ? lineEndsOf(block) : QList<bool>();
     QTextOption option;
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    if (!wrap) {
+        option.setWrapMode(QTextOption::NoWrap);
+    } else {
+        option.setWrapMode(ends.isEmpty() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WrapAnywhere);
+    }
     option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     // Each line is placed across by the paragraph: Qt puts its glyphs from the line's x.
     option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
@@ -171,10 +301,12 @@ QTextLayout *laidOutBlock(QTextDocument *document, bool wrap, bool rightToLeft, 
     layout->setCacheEnabled(kept);
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        if (wrap) {
+        if (!wrap) {
+            line.setLineWidth(1e6);
+        } else if (ends.isEmpty()) {
             PhoneStyle::wrapLine(line, text, std::max(1.0, width));
         } else {
-            line.setLineWidth(1e6);
+            wrapLineAt(line, text, ends, std::max(1.0, width));
         }
     }
     layout->endLayout();

@@ -18,8 +18,10 @@ class QTextLayout;
 // The text is laid out by Qt's text layout, each token standing in it as one picture of
 // `pictureSide` points square: lines break only where the text's script lets them, as every
 // label's lines do (between words, between Chinese characters, between Myanmar syllables, inside a
-// word too long for a line, never inside a character of joined letters and marks), each run of
-// text is shaped whole, and a text whose first strong letter reads right to left is a
+// word too long for a line, never inside a character of joined letters and marks), a picture
+// changing none of them (it takes the break of the place it stands in: inside a Khmer or Lao word
+// it ends no line, and Thai breaks around it where its dictionary breaks the whole text), each
+// run of text is shaped whole, and a text whose first strong letter reads right to left is a
 // right-to-left paragraph, its lines flush with the right edge of its lines' box (a wrapped
 // paragraph of one line is its own box, as its bubble shrinks to it). A line's spaces stay at its
 // end, so no continuation line starts with one. A picture stands centred on its line; a line of

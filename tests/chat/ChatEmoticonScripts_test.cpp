@@ -25,6 +25,7 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -60,6 +61,18 @@ bool startsInsideAMyanmarSyllable(const QString &text, qsizetype at) {
 const QString kMyanmar = QStringLiteral(
     "စာကြည့်တိုက်တွင် စနေနေ့ ညနေပိုင်းတွင် စာဖတ်အသင်း အစည်းအဝေး ကျင်းပပါမည် "
     "မင်္ဂလာပါ ကမ္ဘာ့စာပေ ဆွေးနွေးပွဲသို့ ကြွရောက်ပါရန် လေးစားစွာ ဖိတ်ကြားအပ်ပါသည်");
+
+// Texts of the scripts Qt breaks by dictionary or not at all between spaces (Thai by its words,
+// Khmer and Lao only at spaces, a word longer than a line where the line ends) and of Korean,
+// which a label breaks at its spaces only.
+const QString kKhmer = QStringLiteral(
+    "ការប្រជុំក្រុមអានសៀវភៅនឹងធ្វើឡើងនៅថ្ងៃសៅរ៍ពេលរសៀលនៅបណ្ណាល័យជាន់ទីពីរ សូមយកសៀវភៅកត់ត្រារបស់អ្នកមកជាមួយផង");
+const QString kLao = QStringLiteral(
+    "ກອງປະຊຸມກຸ່ມອ່ານປຶ້ມຈະຈັດຂຶ້ນໃນວັນເສົາຕອນບ່າຍຢູ່ຫ້ອງສະໝຸດຊັ້ນສອງ ກະລຸນານຳປຶ້ມບັນທຶກຂອງທ່ານມານຳ");
+const QString kThai = QStringLiteral(
+    "การประชุมกลุ่มอ่านหนังสือจะจัดขึ้นในวันเสาร์ตอนบ่ายที่ห้องสมุดชั้นสอง กรุณานำสมุดบันทึกของคุณมาด้วย");
+const QString kKorean = QStringLiteral(
+    "도서관 독서 모임은 토요일 오후에 이층에서 열립니다 공책을 꼭 가져오시기 바랍니다 감사합니다");
 
 struct ScriptCase {
     const char *what;
@@ -224,8 +237,9 @@ TEST_F(ChatEmoticonScripts, LinesBreakBetweenWordsAndReadInOrderAroundThePicture
 
 // A token changes nothing of where a script lets a line break: a bubble's lines of a text with an
 // emoticon at its end break where a label's lines of the same text without it break, at the
-// bubble's width on each phone (Myanmar only between syllables, Devanagari and Arabic between
-// words, a long word where the line ends), the last line with the picture after it.
+// bubble's width on each phone (Myanmar only between syllables, Devanagari, Arabic and Korean
+// between words, Thai between the words of its dictionary, Khmer and Lao at their spaces, a long
+// word where the line ends), the last line with the picture after it.
 TEST_F(ChatEmoticonScripts, ATokenLeavesTheLineBreaksOfTheTextBesideIt) {
     const ScriptCase cases[] = {
         {"Myanmar", kMyanmar, false},
@@ -236,6 +250,10 @@ TEST_F(ChatEmoticonScripts, ATokenLeavesTheLineBreaksOfTheTextBesideIt) {
         {"Devanagari", QStringLiteral("पुस्तकालय में शनिवार दोपहर को पढ़ने वाले समूह की बैठक होगी कृपया अपनी नोटबुक साथ लाएं"), false},
         {"Arabic", QStringLiteral("مرحبا بكم في مجموعة القراءة الأسبوعية يوم السبت بعد الظهر في المكتبة الرئيسية"), true},
         {"Hebrew", QStringLiteral("ברוכים הבאים לקבוצת הקריאה השבועית ביום שבת אחר הצהריים בספרייה המרכזית"), true},
+        {"Khmer", kKhmer, false},
+        {"Lao", kLao, false},
+        {"Thai", kThai, false},
+        {"Korean", kKorean, false},
     };
     for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
         ui::setPhoneSize(phone);
@@ -267,6 +285,66 @@ TEST_F(ChatEmoticonScripts, ATokenLeavesTheLineBreaksOfTheTextBesideIt) {
             for (const qsizetype start : labelBreaks) {
                 EXPECT_FALSE(startsInsideAMyanmarSyllable(c.text, start))
                     << "a line starts inside a syllable: " << c.text.mid(start, 8).toStdString();
+            }
+        }
+    }
+}
+
+// A picture at the start of a text or inside its first word takes its room on the first line and
+// changes nothing else of where the lines break: the first line holds what a label's line as much
+// narrower as the picture holds, and the lines after it break where a label's lines of the rest of
+// the text break. A picture inside a word of Khmer or Lao (which break only at spaces) left its
+// line ending at the picture, short, and the rest broken elsewhere than a label breaks it; one
+// inside a Thai word broke the text around it where its dictionary does not.
+TEST_F(ChatEmoticonScripts, APictureInsideAWordTakesItsRoomAndMovesNoBreak) {
+    struct Placed {
+        const char *what;
+        QString text;
+        qsizetype inWord;  // a place between two syllables of the first word
+    };
+    const Placed cases[] = {
+        {"Khmer", kKhmer, 3},      // ការ|ប្រជុំ
+        {"Lao", kLao, 3},          // ກອງ|ປະຊຸມ
+        {"Thai", kThai, 6},        // การประ|ชุม
+        {"Myanmar", kMyanmar, 2},  // စာ|ကြည့်
+        {"Korean", kKorean, 1},    // 도|서관
+        {"Chinese", QStringLiteral("明天下午三点在图书馆三楼报告厅开会，请大家提前十分钟到场，带上笔记本和上周的讲义，不见不散。"), 2},
+        {"English", QStringLiteral("Please bring the extraordinarily comprehensive documentation to tomorrow's "
+                                   "internationalization workshop in the library"), 3},
+    };
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667), QSize(414, 736)}) {
+        ui::setPhoneSize(phone);
+        EmoticonParagraph::Shape shape = ImagerViewHelper::bubbleShape();
+        shape.lineWidth = std::floor(shape.lineWidth);
+        const QFont font = TextMeasure::systemFont(shape.fontSize);
+        const auto labelLines = [&](const QString &text, double width) {
+            return PhoneStyle::fittedLines(text, font, QSize(int(width), 100000), true);
+        };
+        for (const Placed &c : cases) {
+            for (const qsizetype place : {qsizetype(0), c.inWord}) {
+                SCOPED_TRACE(QStringLiteral("%1, the picture at %2, at %3 wide")
+                                 .arg(QLatin1String(c.what))
+                                 .arg(place)
+                                 .arg(phone.width())
+                                 .toStdString());
+                // Where each line after the first starts in the text without the picture.
+                QList<qsizetype> expected{labelLines(c.text, shape.lineWidth - shape.pictureSide).first().size()};
+                ASSERT_GT(expected.first(), place) << "the picture stands on the first line";
+                for (const QString &line : labelLines(c.text.mid(expected.first()), shape.lineWidth)) {
+                    expected.append(expected.last() + line.size());
+                }
+                expected.removeLast();
+
+                const auto paragraph = EmoticonParagraph::of(c.text.left(place) + kToken + c.text.mid(place), shape);
+                QList<qsizetype> breaks;
+                for (const EmoticonParagraph::Line &line : paragraph->lines()) {
+                    if (line.start > 0) {
+                        breaks.append(line.start > place ? line.start - kToken.size() : line.start);
+                    }
+                }
+                EXPECT_GT(breaks.size(), 1) << "the text wraps";
+                EXPECT_EQ(breaks, expected) << paragraph->lineTexts().join(QStringLiteral(" | ")).toStdString();
+                EXPECT_TRUE(paragraph->lineTexts().first().contains(kToken));
             }
         }
     }
