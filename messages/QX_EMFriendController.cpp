@@ -154,16 +154,36 @@ void QX_EMFriendController::dataRequest() {
         personUrl(),
         [this](const QList<QX_UserBookEntity> &records) {
             stopLoading();
-            loadedPerson(records.value(0));
+            const std::optional<QX_UserBookEntity> person = askedPerson(records);
+            if (!person) {
+                personNotLoaded();
+                return;
+            }
+            loadedPerson(*person);
             personState_->showContent();
         },
         [this](const QString &) {
             stopLoading();
-            // Not a person with empty labels and switches in no known state: while nobody shows,
-            // the page says it failed, and a tap asks again.
-            personState_->showFailedUnlessContent([this] { dataRequest(); });
-            showNoticeView(kFriendRequestFailed);
+            personNotLoaded();
         });
+}
+
+std::optional<QX_UserBookEntity> QX_EMFriendController::askedPerson(const QList<QX_UserBookEntity> &records) const {
+    const QString asked = QX_MessageFormat::idOf(friendId_);
+    for (const QX_UserBookEntity &record : records) {
+        if (!asked.isEmpty() && QX_MessageFormat::idOf(record.userId) == asked) {
+            return record;
+        }
+    }
+    return std::nullopt;
+}
+
+void QX_EMFriendController::personNotLoaded() {
+    // Not a person with empty labels and switches in no known state (a look-up that found no one
+    // would read as a friend's settings): while nobody shows, the page says it failed, and a tap
+    // asks again.
+    personState_->showFailedUnlessContent([this] { dataRequest(); });
+    showNoticeView(kFriendRequestFailed);
 }
 
 void QX_EMFriendController::loadedPerson(const QX_UserBookEntity &record) {
@@ -387,7 +407,12 @@ void QX_EMFriendController::addFriendStep() {
         personUrl(),
         [this](const QList<QX_UserBookEntity> &records) {
             stopLoading();
-            userEntity_ = records.value(0);
+            const std::optional<QX_UserBookEntity> person = askedPerson(records);
+            if (!person) {
+                showNoticeView(kFriendRequestFailed);
+                return;
+            }
+            userEntity_ = *person;
             if (userEntity_.isVerify == QLatin1String("0")) {
                 addFriendWithoutVerification();
             } else if (userEntity_.isVerify == QLatin1String("1")) {

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QX_LoadStateView;
 
@@ -94,7 +95,11 @@ private:
     [[nodiscard]] QString me() const;
     [[nodiscard]] QString personUrl();
     void rebuildFriendView();
+    // The record of the person asked about among a look-up's answer: none when it found no one
+    // (an empty answer, a record without an id, or somebody else's).
+    [[nodiscard]] std::optional<QX_UserBookEntity> askedPerson(const QList<QX_UserBookEntity> &records) const;
     void loadedPerson(const QX_UserBookEntity &record);
+    void personNotLoaded();
     // Edit type 0 pin, 1 do-not-disturb, 2 black list.
     void saveFriendSetting(QX_EMBSwitch *switchs, int editType);
     void questionFriend();

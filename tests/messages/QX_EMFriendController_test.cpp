@@ -562,4 +562,55 @@ TEST_F(FriendScreenTest, AFailedLoadSaysSoOnThePageAndATapAsksAgain) {
     }
 }
 
+// A look-up that finds no one is a load that failed, not a person: the server answers the card of
+// an id of no user ("4") with an empty list, and an answer may hold no data, a blank record or
+// somebody else. The page says it failed as for any failure, the screen keeps the opener's type
+// and title (never a friend's settings with nobody in them) and keeps nobody in the user book;
+// once the person is there, a tap shows them.
+TEST_F(FriendScreenTest, ALookUpThatFindsNoOneFailsAsALoadDoes) {
+    struct Case {
+        const char *what;
+        int opened;
+        QJsonObject reply;
+    };
+    const Case cases[] = {
+        {"an empty list", 1, okReply(QJsonArray{})},
+        {"no data", 1, okReply()},
+        {"a blank record", 1, okReply(QJsonArray{QJsonObject{}})},
+        {"somebody else", 1, okReply(QJsonArray{friendRecord()})},
+        {"an empty object for a friend", 0, okReply(QJsonObject{})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        book()->deleteUserBookAllObject();
+        if (c.opened == 0) {
+            book()->insertUserBookEntity(person("4", t("林晓")));
+        }
+        server_.on(persontest::kChat, "searchfriends.json", c.reply);
+        server_.on(persontest::kChat, "queryfrienddetails.json", c.reply);
+        showStack();
+        auto *screen = new QX_EMFriendController(c.opened);
+        screen->setFriendId("4");
+        push(screen);
+        settle(screen);
+        EXPECT_EQ(takeNotice(), t("数据请求失败！"));
+        EXPECT_EQ(screen->viewTypes(), c.opened);
+        EXPECT_EQ(title(), c.opened == 0 ? t("好友设置") : t("详细资料"));
+        EXPECT_TRUE(screen->friendView()->nameLab()->text().isEmpty());
+        QAbstractButton *retry = ui::shownPageFailure(screen->personState());
+        ASSERT_NE(retry, nullptr);
+        if (c.opened == 1) {
+            EXPECT_TRUE(book()->getOneUserBookModelWithUserId("4").userId.isEmpty());
+        }
+
+        const QJsonObject found = friendRecord({{"userId", "4"}, {"isFriends", c.opened == 0 ? "1" : "0"}});
+        server_.on(persontest::kChat, "searchfriends.json", okReply(QJsonArray{found}));
+        server_.on(persontest::kChat, "queryfrienddetails.json", okReply(found));
+        ASSERT_TRUE(ui::tap(retry));
+        settle(screen);
+        EXPECT_EQ(screen->friendView()->nameLab()->text(), t("周远"));
+        EXPECT_FALSE(screen->personState()->isVisible());
+    }
+}
+
 }  // namespace
