@@ -20,18 +20,16 @@ const QString kXmppNsMarkers = QStringLiteral("urn:xmpp:chat-markers:0");
 const QString kXmppNsMam = QStringLiteral("urn:xmpp:mam:2");
 const QString kXmppNsForward = QStringLiteral("urn:xmpp:forward:0");
 const QString kXmppNsSid = QStringLiteral("urn:xmpp:sid:0");
-const QString kXmppNsRsm = QStringLiteral("http://jabber.org/protocol/rsm");
 const QString kXmppNsCarbons = QStringLiteral("urn:xmpp:carbons:2");
 const QString kXmppNsDelay = QStringLiteral("urn:xmpp:delay");
 // Archive ids longer than this are no server's.
 constexpr int kXmppMaxServerId = 256;
-// Messages fetched per archive page, and at most on a device's first run.
-constexpr int kXmppArchivePage = 100;
 constexpr int kXmppSeenCommands = 500;
 
 }  // namespace
 
-XmppMessageHandler::XmppMessageHandler(XmppSession &session) : session_(session) {
+XmppMessageHandler::XmppMessageHandler(XmppSession &session)
+    : session_(session), archive_(session, QString()) {
     receiptTimer_.setSingleShot(true);
     QObject::connect(&receiptTimer_, &QTimer::timeout, [this] { sendReceipts(false); });
     const QJsonArray seen = session_.state(QStringLiteral("commands")).value(QStringLiteral("seen")).toArray();
@@ -150,8 +148,10 @@ bool XmppMessageHandler::handle(const XmlElement &stanza) {
         const QString from = XmppSession::bareOf(stanza.attr(QStringLiteral("from")));
         const QString queryId = result->attr(QStringLiteral("queryid"));
         if ((from.isEmpty() || from == session_.ownJid()) && !queryId.isEmpty() &&
-            (queryId == archiveQueryId_ || queryId == lookBackQueryId_))
+            (queryId == archive_.queryId() || queryId == lookBackQueryId_)) {
+            if (queryId == archive_.queryId()) archive_.heard();
             handleArchiveResult(*result, queryId == lookBackQueryId_);
+        }
         return true;
     }
     const QString serverId = stanzaId(stanza, session_.ownJid());
@@ -392,51 +392,33 @@ void XmppMessageHandler::readArchiveAgain() {
     if (!reading_) catchUp();
 }
 
-XmlElement XmppMessageHandler::archiveQuery(const QString &queryId, const QString &edge, const QString &id) {
-    XmlElement iq(QStringLiteral("iq"));
-    iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
-    XmlElement &query = iq.addChild(QStringLiteral("query"), kXmppNsMam);
-    query.setAttr(QStringLiteral("queryid"), queryId);
-    XmlElement &set = query.addChild(QStringLiteral("set"), kXmppNsRsm);
-    set.addChild(QStringLiteral("max")).setText(QString::number(kXmppArchivePage));
-    set.addChild(edge).setText(id);
-    return iq;
-}
-
 void XmppMessageHandler::queryArchive(const QString &after, bool firstRun, quint64 mark) {
     archiveFirstRun_ = firstRun;
-    archiveQueryId_ = Uuid::create();
-    // A device's first run takes the newest page only; later runs go on from the last one seen.
-    const XmlElement iq = after.isEmpty() ? archiveQuery(archiveQueryId_, QStringLiteral("before"), QString())
-                                          : archiveQuery(archiveQueryId_, QStringLiteral("after"), after);
-    session_.sendIq(iq, [this, firstRun, after, mark](const XmlElement &reply, bool ok) {
-        if (!ok) {
+    archive_.ask(after, [this, firstRun, mark](XmppArchiveQuery::End end, const XmppArchiveQuery::Fin &fin) {
+        switch (end) {
+        case XmppArchiveQuery::End::Ended:
             // Ended with the session: nothing more is asked, and the next session reads on from
             // the position.
-            if (reply.name().isEmpty()) {
-                reading_ = false;
-                return;
-            }
-            // The position is no longer in the archive (expired): start from the newest page.
-            if (!after.isEmpty()) {
-                queryArchive(QString(), true, mark);
-                return;
-            }
+            reading_ = false;
+            return;
+        case XmppArchiveQuery::End::Expired:
+            // The archive no longer holds the position: its newest page instead.
+            queryArchive(QString(), true, mark);
+            return;
+        case XmppArchiveQuery::End::NoArchive:
             // No archive to read (a server without one): receipts need not wait for it. The
             // position stays where it was, so the next session reads from there.
             archiveFirstRun_ = false;
             reading_ = false;
             archiveEnded();
             return;
+        case XmppArchiveQuery::End::Answered:
+            break;
         }
-        const XmlElement *fin = reply.child(QStringLiteral("fin"), kXmppNsMam);
-        const XmlElement *set = fin ? fin->child(QStringLiteral("set"), kXmppNsRsm) : nullptr;
-        const QString last = set ? set->childText(QStringLiteral("last")) : QString();
-        if (!last.isEmpty() && XmppMessageCodec::isPlainId(last))
-            session_.setReadPosition(XmppSession::kOwnArchive, last, mark);
-        const bool complete = !fin || fin->attr(QStringLiteral("complete")) == QLatin1String("true");
-        if (!firstRun && !complete && !last.isEmpty()) {
-            queryArchive(last, false, mark);
+        if (!fin.last.isEmpty() && XmppMessageCodec::isPlainId(fin.last))
+            session_.setReadPosition(XmppSession::kOwnArchive, fin.last, mark);
+        if (!firstRun && !fin.complete && !fin.last.isEmpty()) {
+            queryArchive(fin.last, false, mark);
             return;
         }
         archiveFirstRun_ = false;
@@ -444,14 +426,13 @@ void XmppMessageHandler::queryArchive(const QString &after, bool firstRun, quint
         reading_ = false;
         session_.archiveReadEnded(XmppSession::kOwnArchive, mark);
         archiveEnded();
-        const QString first = set ? set->childText(QStringLiteral("first")) : QString();
-        if (firstRun && !complete && !first.isEmpty()) lookBack(first);
+        if (firstRun && !fin.complete && !fin.first.isEmpty()) lookBack(fin.first);
     });
 }
 
 void XmppMessageHandler::lookBack(const QString &before) {
     lookBackQueryId_ = Uuid::create();
-    session_.sendIq(archiveQuery(lookBackQueryId_, QStringLiteral("before"), before),
+    session_.sendIq(XmppArchiveQuery::query(QString(), lookBackQueryId_, QStringLiteral("before"), before),
                     [this](const XmlElement &, bool) { lookBackQueryId_.clear(); });
 }
 

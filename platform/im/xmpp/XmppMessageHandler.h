@@ -2,6 +2,7 @@
 
 #include "platform/im/EMTransport.h"
 #include "platform/im/xmpp/XmlElement.h"
+#include "platform/im/xmpp/XmppArchiveQuery.h"
 
 #include <QHash>
 #include <QObject>
@@ -80,7 +81,6 @@ private:
     // (a client that is not ours may send one before its message): that page's commands are read
     // as history too, so such a message is taken back whichever page its revocation lies on.
     void lookBack(const QString &before);
-    [[nodiscard]] static XmlElement archiveQuery(const QString &queryId, const QString &edge, const QString &id);
     // The archive a message of the chat type and conversation (or room) belongs to.
     [[nodiscard]] static QString archiveOf(int chatType, const QString &conversation);
     // A message was handed to the store: not kept, its archive is read again; kept in a burst,
@@ -97,7 +97,7 @@ private:
 
     XmppSession &session_;
     QHash<QString, EMError> bounced_;
-    QString archiveQueryId_;
+    XmppArchiveQuery archive_;  // the read of the account's archive under way
     QString lookBackQueryId_;
     bool archiveFirstRun_ = false;
     bool caughtUp_ = false;  // this session has read the archive up to its end

@@ -4,6 +4,7 @@
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMGroupManager.h"
+#include "platform/im/xmpp/XmppArchiveQuery.h"
 #include "platform/im/xmpp/XmppMessageCodec.h"
 #include "platform/im/xmpp/XmppMessageHandler.h"
 #include "platform/im/xmpp/XmppSession.h"
@@ -19,8 +20,6 @@ namespace {
 const QString kRoomNsMuc = QStringLiteral("http://jabber.org/protocol/muc");
 const QString kRoomNsMucUser = QStringLiteral("http://jabber.org/protocol/muc#user");
 const QString kRoomNsMam = QStringLiteral("urn:xmpp:mam:2");
-const QString kRoomNsRsm = QStringLiteral("http://jabber.org/protocol/rsm");
-constexpr int kRoomArchivePage = 100;
 // A refused join is tried again at once, then after waits doubling from the first up to the last.
 constexpr int kRoomFirstRetryMs = 1000;
 constexpr int kRoomMaxRetryMs = 60000;
@@ -213,6 +212,9 @@ void XmppRoomHandler::left(const QString &groupId, int reason) {
     if (it == rooms_.end()) return;
     const EMGroupPtr group = snapshot(groupId, *it);
     rooms_.erase(it);
+    // Nothing more is asked of its archive.
+    reads_.remove(groupId);
+    firstRunRooms_.remove(groupId);
     session_.setArchivePosition(groupId, QString());
     session_.client()->groupManager()->handleGroupEvent(EMGroupEventKind::Left, group, QString(), QString(), reason, {});
 }
@@ -220,71 +222,46 @@ void XmppRoomHandler::left(const QString &groupId, int reason) {
 void XmppRoomHandler::readArchiveAgain(const QString &groupId) {
     const auto it = rooms_.find(groupId);
     if (it == rooms_.end() || !it->joined) return;
-    // A look at the page before a first look's reads no messages but commands: it is no read.
-    for (auto query = archiveQueries_.cbegin(); query != archiveQueries_.cend(); ++query) {
-        if (query.value() == groupId && !lookBackQueries_.contains(query.key())) return;
-    }
+    // A read under way (also one waiting to ask its page again) goes on; a look at the page before
+    // a first look reads no messages but commands: it is no read.
+    if (const auto read = reads_.constFind(groupId); read != reads_.constEnd() && (*read)->isAsking()) return;
     it->caughtUp = false;
     const QString last = session_.archivePosition(groupId);
     catchUp(groupId, last, last.isEmpty(), session_.archiveReadMark(groupId));
 }
 
-XmlElement XmppRoomHandler::archiveQuery(const QString &groupId, const QString &queryId, const QString &edge,
-                                          const QString &id) const {
-    XmlElement iq(QStringLiteral("iq"));
-    iq.setAttr(QStringLiteral("type"), QStringLiteral("set"));
-    iq.setAttr(QStringLiteral("to"), session_.roomJid(groupId));
-    XmlElement &query = iq.addChild(QStringLiteral("query"), kRoomNsMam);
-    query.setAttr(QStringLiteral("queryid"), queryId);
-    XmlElement &set = query.addChild(QStringLiteral("set"), kRoomNsRsm);
-    set.addChild(QStringLiteral("max")).setText(QString::number(kRoomArchivePage));
-    set.addChild(edge).setText(id);
-    return iq;
-}
-
 void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool firstRun, quint64 mark) {
-    const QString queryId = Uuid::create();
-    archiveQueries_.insert(queryId, groupId);
+    std::shared_ptr<XmppArchiveQuery> &read = reads_[groupId];
+    if (!read) read = std::make_shared<XmppArchiveQuery>(session_, session_.roomJid(groupId));
     if (firstRun) firstRunRooms_.insert(groupId);
-    const XmlElement iq = after.isEmpty() ? archiveQuery(groupId, queryId, QStringLiteral("before"), QString())
-                                          : archiveQuery(groupId, queryId, QStringLiteral("after"), after);
-    session_.sendIq(iq, [this, groupId, queryId, firstRun, after, mark](const XmlElement &reply, bool ok) {
-        archiveQueries_.remove(queryId);
+    else firstRunRooms_.remove(groupId);
+    // A page still asked for (a read before this stay in the room) is given up.
+    read->ask(after, [this, groupId, firstRun, mark](XmppArchiveQuery::End end, const XmppArchiveQuery::Fin &fin) {
         firstRunRooms_.remove(groupId);
-        if (!ok) {
-            // The room refused a position it no longer holds (expired): its newest page instead.
-            // A query that ended with its session asks nothing more.
-            if (!reply.name().isEmpty() && !after.isEmpty() && rooms_.contains(groupId)) catchUp(groupId, QString(), true, mark);
+        // A read that ended with its session asks nothing more; a room left has nothing to read.
+        if (end == XmppArchiveQuery::End::Ended || end == XmppArchiveQuery::End::NoArchive || !rooms_.contains(groupId))
+            return;
+        // The room no longer holds the position (expired): its newest page instead.
+        if (end == XmppArchiveQuery::End::Expired) {
+            catchUp(groupId, QString(), true, mark);
             return;
         }
-        const XmlElement *fin = reply.child(QStringLiteral("fin"), kRoomNsMam);
-        const XmlElement *set = fin ? fin->child(QStringLiteral("set"), kRoomNsRsm) : nullptr;
-        const QString last = set ? set->childText(QStringLiteral("last")) : QString();
-        if (!last.isEmpty() && XmppMessageCodec::isPlainId(last) && rooms_.contains(groupId))
-            session_.setReadPosition(groupId, last, mark);
-        const bool complete = !fin || fin->attr(QStringLiteral("complete")) == QLatin1String("true");
-        if (!firstRun && !complete && !last.isEmpty() && rooms_.contains(groupId)) {
-            catchUp(groupId, last, false, mark);
+        if (!fin.last.isEmpty() && XmppMessageCodec::isPlainId(fin.last)) session_.setReadPosition(groupId, fin.last, mark);
+        if (!firstRun && !fin.complete && !fin.last.isEmpty()) {
+            catchUp(groupId, fin.last, false, mark);
             return;
         }
-        if (rooms_.contains(groupId)) {
-            rooms_[groupId].caughtUp = true;
-            session_.archiveReadEnded(groupId, mark);
-        }
-        const QString first = set ? set->childText(QStringLiteral("first")) : QString();
-        if (firstRun && !complete && !first.isEmpty() && rooms_.contains(groupId)) lookBack(groupId, first);
+        rooms_[groupId].caughtUp = true;
+        session_.archiveReadEnded(groupId, mark);
+        if (firstRun && !fin.complete && !fin.first.isEmpty()) lookBack(groupId, fin.first);
     });
 }
 
 void XmppRoomHandler::lookBack(const QString &groupId, const QString &before) {
     const QString queryId = Uuid::create();
-    archiveQueries_.insert(queryId, groupId);
-    lookBackQueries_.insert(queryId);
-    session_.sendIq(archiveQuery(groupId, queryId, QStringLiteral("before"), before),
-                    [this, queryId](const XmlElement &, bool) {
-                        archiveQueries_.remove(queryId);
-                        lookBackQueries_.remove(queryId);
-                    });
+    lookBackQueries_.insert(queryId, groupId);
+    session_.sendIq(XmppArchiveQuery::query(session_.roomJid(groupId), queryId, QStringLiteral("before"), before),
+                    [this, queryId](const XmlElement &, bool) { lookBackQueries_.remove(queryId); });
 }
 
 bool XmppRoomHandler::handleMessage(const XmlElement &message) {
@@ -292,8 +269,13 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
     const QString groupId = session_.roomOf(XmppSession::bareOf(from));
     // Archive results of a room come from the room's address.
     if (const XmlElement *result = message.child(QStringLiteral("result"), kRoomNsMam)) {
-        const QString queryGroup = archiveQueries_.value(result->attr(QStringLiteral("queryid")));
-        if (queryGroup.isEmpty() || queryGroup != groupId) return !groupId.isEmpty();
+        const QString queryId = result->attr(QStringLiteral("queryid"));
+        const auto read = reads_.constFind(groupId);
+        const bool reading = !queryId.isEmpty() && read != reads_.constEnd() && (*read)->queryId() == queryId;
+        const bool lookingBack = !reading && !groupId.isEmpty() && lookBackQueries_.value(queryId) == groupId;
+        if (!reading && !lookingBack) return !groupId.isEmpty();
+        // A result shows the archive answering: the page's time-out starts anew.
+        if (reading) (*read)->heard();
         const XmlElement *forwarded = result->child(QStringLiteral("forwarded"), QStringLiteral("urn:xmpp:forward:0"));
         const XmlElement *inner = forwarded ? forwarded->child(QStringLiteral("message")) : nullptr;
         if (!inner) return true;
@@ -301,7 +283,6 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
         const auto room = rooms_.constFind(groupId);
         const bool open = room != rooms_.constEnd() && room->nonAnonymous;
         const QString real = open ? speakerOf(realJidIn(*inner), XmppSession::resourceOf(inner->attr(QStringLiteral("from")))) : QString();
-        const bool lookingBack = lookBackQueries_.contains(result->attr(QStringLiteral("queryid")));
         const bool firstRun = lookingBack || firstRunRooms_.contains(groupId);
         const XmlElement *own = inner->child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
         const bool command = own && own->attr(QStringLiteral("kind")) == QString::number(int(EMMessageBodyTypeCmd));

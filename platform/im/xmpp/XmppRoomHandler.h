@@ -8,8 +8,10 @@
 #include <QObject>
 #include <QSet>
 
+#include <memory>
 #include <optional>
 
+class XmppArchiveQuery;
 class XmppSession;
 
 // Circles as multi-user rooms (XEP-0045) named by the circle's messaging group id. The app's
@@ -73,8 +75,6 @@ private:
     // (a client that is not ours may send one before its message): that page's commands are read
     // as history too, so such a message is taken back whichever page its revocation lies on.
     void lookBack(const QString &groupId, const QString &before);
-    [[nodiscard]] XmlElement archiveQuery(const QString &groupId, const QString &queryId, const QString &edge,
-                                          const QString &id) const;
     void left(const QString &groupId, int reason);
     [[nodiscard]] EMGroupPtr snapshot(const QString &groupId, const Room &room) const;
     // The account an occupant speaks as, from the real address the room gives for it: a person's
@@ -85,7 +85,8 @@ private:
     XmppSession &session_;
     QObject retries_;  // the context of scheduled joins: they die with the handler
     QHash<QString, Room> rooms_;
-    QHash<QString, QString> archiveQueries_;  // query id -> group id
-    QSet<QString> lookBackQueries_;           // the queries of the page before a first look
+    // The read of each room's archive (asking one page at a time until it is answered).
+    QHash<QString, std::shared_ptr<XmppArchiveQuery>> reads_;
+    QHash<QString, QString> lookBackQueries_;  // the queries of the page before a first look -> group id
     QSet<QString> firstRunRooms_;
 };

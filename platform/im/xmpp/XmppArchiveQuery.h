@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/im/xmpp/XmlElement.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+class XmppSession;
+
+// Asks one archive (XEP-0313: the account's own, or a room's) for one page at a time, and asks for
+// the same page again until the archive answers it. Only the archive's own word that it no longer
+// holds the position a page goes on from (item-not-found on the query's `after`) ends a page
+// without it; any other error, or no answer within the messaging time-out (from the query, or
+// from the page's last result: a long page still coming is no time-out), leaves the position where
+// it is and asks again after a wait that doubles from 1 s up to a minute. A session's next stream
+// asks anew at the latest. The page's results carry its query id (the same for each ask of it);
+// an answer to an ask given up on (timed out) counts no more.
+class XmppArchiveQuery final : public QObject {
+public:
+    enum class End {
+        Answered,   // the page came: `fin` says where it ends
+        Ended,      // the session ended: nothing more is asked
+        Expired,    // the archive no longer holds the position the page goes on from
+        NoArchive,  // the newest page was refused as nobody's to give: there is no archive to read
+    };
+    // The end of a page the archive gave (its <fin/>).
+    struct Fin {
+        QString first;  // the archive id of the page's first message, or empty
+        QString last;   // and of its last
+        bool complete = true;  // nothing newer is left
+    };
+    using Done = std::function<void(End end, const Fin &fin)>;
+
+    // `to`: the archive's address (a room); empty for the account's own.
+    XmppArchiveQuery(XmppSession &session, QString to);
+
+    // Asks for the page after the archive id `after`, or for the newest page when it is empty;
+    // `done` hears how it ended. A page still asked for is given up.
+    void ask(const QString &after, Done done);
+    // A result of the page asked for came (the archive is answering).
+    void heard();
+    // Nothing more is asked.
+    void stop();
+    // The query id of the page asked for, also while it waits to be asked again; empty when none.
+    [[nodiscard]] const QString &queryId() const { return queryId_; }
+    [[nodiscard]] bool isAsking() const { return !queryId_.isEmpty(); }
+
+    // A query for at most a page of the archive at `to`, from the edge ("after" or "before") of
+    // the archive id `id` (none: the archive's end).
+    [[nodiscard]] static XmlElement query(const QString &to, const QString &queryId, const QString &edge,
+                                          const QString &id);
+
+private:
+    void send();
+    void answered(const XmlElement &reply, bool ok);
+    // No answer, or one that is no expiry: the same page again, later.
+    void askAgainLater();
+
+    XmppSession &session_;
+    QString to_;
+    QString queryId_;
+    QString after_;
+    Done done_;
+    quint64 asks_ = 0;  // counts asks: only the latest one's answer counts
+    int retryMs_ = 0;   // the wait before the next ask of this page
+    QTimer timeout_;
+    QTimer retry_;
+};
