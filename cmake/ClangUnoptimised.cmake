@@ -15,10 +15,9 @@ if(BREVANTO_CLANG_UNOPTIMISED AND CMAKE_BUILD_TYPE STREQUAL "Release"
     set(brevanto_clang_unoptimised ON)
     # The compiler cache and its settings, as the other targets get them from
     # CMAKE_CXX_COMPILER_LAUNCHER (a target's own launcher replaces that one).
-    set(clang_launcher "")
-    foreach(word IN LISTS CMAKE_CXX_COMPILER_LAUNCHER)
-      string(APPEND clang_launcher "'${word}' ")
-    endforeach()
+    include(${CMAKE_CURRENT_LIST_DIR}/ShellQuote.cmake)
+    brevanto_shell_quote(clang_launcher ${CMAKE_CXX_COMPILER_LAUNCHER})
+    brevanto_shell_quote(clang_cxx ${BREVANTO_CLANG_CXX})
     configure_file(${CMAKE_CURRENT_LIST_DIR}/ClangLauncher.sh.in ${CMAKE_BINARY_DIR}/clang-launcher
                    @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
