@@ -434,6 +434,19 @@ TEST_F(XmppHub, TheDevelopmentCommandsReachThePhone) {
         << "the system does not write as a person";
     EXPECT_EQ(commands.run("chat.json", {{"to", kXmppHubMe}, {"from", "100301"}, {"senders", "0"}}).value("status").toInt(),
               0);
+    // An account is written in its one form: another spelling of a number is no account of the
+    // run, never the account it reads as (here the phone's own).
+    const QString spelledOtherwise = QStringLiteral("0") + kXmppHubMe;
+    for (const QMap<QString, QString> &fields :
+         {QMap<QString, QString>{{"to", kXmppHubMe}, {"from", spelledOtherwise}},
+          QMap<QString, QString>{{"to", spelledOtherwise}, {"from", "100301"}}}) {
+        const QJsonObject refused = commands.run("chat.json", fields);
+        EXPECT_EQ(refused.value("status").toInt(), 0) << refused.value("data").toObject().value("sent").toInt();
+        EXPECT_TRUE(refused.value("msg").toString().contains(QStringLiteral("no leading zeros")));
+    }
+    EXPECT_EQ(commands.run("revoke.json", {{"to", kXmppHubMe}, {"msgId", "m-1"}, {"from", "0100000"}}).value("status").toInt(),
+              0);
+    EXPECT_EQ(commands.run("notice.json", {{"to", "12345"}}).value("status").toInt(), 0);
 }
 
 TEST_F(XmppHub, ACircleMemberTakingTheSystemsOrAnotherMembersNameSpeaksOnlyAsHimself) {

@@ -5,8 +5,11 @@
 
 namespace {
 
+// A messaging account as this system writes its accounts (EMAccountRule::isAccount): the decimal
+// number 100000 or above in its one form, without leading zeros. Another spelling ("0110001") is
+// another address on the messaging server, and read as a number it would be someone else (110001).
 bool devAccount(const QString &text) {
-    if (text.isEmpty() || text.size() > 12) {
+    if (text.size() < 6 || text.size() > 12 || text.front() == QLatin1Char('0')) {
         return false;
     }
     for (const QChar c : text) {
@@ -44,7 +47,7 @@ DevMessagingCommands::DevMessagingCommands(MessagingComponent &component, QHash<
 
 QJsonObject DevMessagingCommands::run(const QString &command, const QMap<QString, QString> &values) {
     if (!devAccount(values.value("to"))) {
-        return devRefuse(QStringLiteral("to: a messaging account (digits) is needed"));
+        return devRefuse(QStringLiteral("to: a messaging account is needed (100000 or above, no leading zeros)"));
     }
     if (command == QLatin1String("notice.json")) {
         return notice(values);
@@ -110,7 +113,7 @@ QJsonObject DevMessagingCommands::revoke(const QMap<QString, QString> &values) {
         from = QStringLiteral("100000");
     }
     if (!devAccount(from)) {
-        return devRefuse(QStringLiteral("from: a messaging account (digits) is needed"));
+        return devRefuse(QStringLiteral("from: a messaging account is needed (100000 or above, no leading zeros)"));
     }
     if (!component_.sendSystemCommand(from, to, QStringLiteral("REVOKE_FLAG"), senderExt(from, {{"msgId", id}}))) {
         return devRefuse(QStringLiteral("the messaging server did not take the revocation"));
@@ -137,7 +140,8 @@ QJsonObject DevMessagingCommands::rollCall(const QMap<QString, QString> &values)
 QJsonObject DevMessagingCommands::chat(const QMap<QString, QString> &values) {
     const QString from = values.value("from");
     if (!devAccount(from) || devSystemAccount(from) || from.toLongLong() <= 100000) {
-        return devRefuse(QStringLiteral("from: a person's messaging account (digits above 100000) is needed"));
+        return devRefuse(
+            QStringLiteral("from: a person's messaging account is needed (above 100000, no leading zeros)"));
     }
     bool counted = true;
     const int senders = values.contains("senders") ? values.value("senders").toInt(&counted) : 1;
