@@ -225,12 +225,15 @@ TEST_F(ChatMirrorTest, ANoticeReachesTheRoomThoughAMemberHeldTheSystemsNickname)
     EXPECT_TRUE(waitFor([&] {
         return systemNoticesIn(linLog, kMirrorCircle).join(QLatin1Char('|')).contains(QStringLiteral("圈子名称已改为“晨读社”"));
     })) << qPrintable(systemNoticesIn(linLog, kMirrorCircle).join(QLatin1Char('\n')));
-    // The script was put out of the room.
-    bool putOut = false;
-    for (const XmlElement &p : script.received("presence", "from", occupant)) {
-        putOut = putOut || p.attr(QStringLiteral("type")) == QLatin1String("unavailable");
-    }
-    EXPECT_TRUE(putOut);
+    // The script was put out of the room: the server tells it so, maybe after the notice came.
+    EXPECT_TRUE(waitFor([&] {
+        for (const XmlElement &p : script.received("presence", "from", occupant)) {
+            if (p.attr(QStringLiteral("type")) == QLatin1String("unavailable")) {
+                return true;
+            }
+        }
+        return false;
+    }));
 }
 
 // A notice the messaging server could not take (the messaging component is not connected) is kept,

@@ -26,6 +26,11 @@ struct CallEndCase {
     DeviceGoes how;
     bool answered;  // else it goes while the call rings
 };
+// A case is shown by its name: gtest would otherwise print its bytes as it registers the cases,
+// the padding between the fields among them (never set, and so reported by valgrind).
+void PrintTo(const CallEndCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class XmppCallPeers : public XmppFixture {
 protected:

@@ -248,6 +248,11 @@ struct XmppCallCase {
     bool calleeEnds;
     EMCallEndReason reason;
 };
+// A case is shown by its name: gtest would otherwise print its bytes as it registers the cases,
+// the padding between the fields among them (never set, and so reported by valgrind).
+void PrintTo(const XmppCallCase &c, std::ostream *os) {
+    *os << c.name;
+}
 
 class XmppCalls : public XmppFixture, public ::testing::WithParamInterface<XmppCallCase> {};
 
