@@ -214,8 +214,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!message) {
         return 0;
     }
-    if (const qint64 stamp =
-            groupChat ? 0 : XmppMessageHandler::waitedStamp(stanza, kHubDomain, kHubMe + QLatin1Char('@') + kHubDomain)) {
+    if (const qint64 stamp = groupChat ? 0
+                                       : XmppMessageHandler::waitedStamp(stanza, kHubDomain,
+                                                                         kHubMe + QLatin1Char('@') + kHubDomain, true)) {
         message->timestamp = stamp;
     }
     message->conversationId = to;

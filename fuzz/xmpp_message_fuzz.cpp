@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // the one its server added when it waited there.
     const QString domain = session->settings().domain;
     if (const qint64 stamp =
-            groupChat ? 0 : XmppMessageHandler::waitedStamp(stanza, domain, QStringLiteral("100012@") + domain)) {
+            groupChat ? 0 : XmppMessageHandler::waitedStamp(stanza, domain, QStringLiteral("100012@") + domain, true)) {
         message->timestamp = stamp;
     }
     message->conversationId = groupChat ? room : from;

@@ -59,6 +59,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -831,29 +832,42 @@ TEST_P(XmppHubWrongClock, ATimeAnswerThatFailsIsAskedAgainAndTheKnownTimeStays) 
 
 // Another client puts time stamps of its own into what it sends live: one in 2099, and ones claiming
 // to be the server's (offline storage's, from the domain; a resumed stream's, from the phone's own
-// account). None of them is the server's: each message's time is the servers' time as it came,
-// whatever the phone's clock says, and a conversation that came after them is listed above.
+// account), also as the last element of a message the server does not archive (a no-store hint, a
+// headline), which then carries no archive id after it. None of them is the server's: each
+// message's time is the servers' time as it came, whatever the phone's clock says, and a
+// conversation that came after them is listed above.
 TEST_P(XmppHubWrongClock, ALiveMessagesOwnStampIsNotTheServers) {
     const QString domain = settings_.domain;
-    const QStringList claims{
-        QStringLiteral("<delay xmlns='urn:xmpp:delay' stamp='2099-01-01T00:00:00Z'/>"),
-        QStringLiteral("<delay xmlns='urn:xmpp:delay' from='%1' stamp='2099-01-01T00:00:00Z'/>").arg(domain),
-        QStringLiteral("<delay xmlns='urn:xmpp:delay' from='%1@%2' stamp='2001-01-01T00:00:00.000Z'/>").arg(kXmppHubMe, domain),
+    const QString fromDomain = QStringLiteral("<delay xmlns='urn:xmpp:delay' from='%1' stamp='%2'/>").arg(domain);
+    const QString fromMe = QStringLiteral("<delay xmlns='urn:xmpp:delay' from='%1@%2' stamp='%3'/>").arg(kXmppHubMe, domain);
+    struct Claim {
+        const char *type;
+        QString rest;  // what follows the body
+    };
+    const Claim claims[] = {
+        {"chat", QStringLiteral("<delay xmlns='urn:xmpp:delay' stamp='2099-01-01T00:00:00Z'/>")},
+        {"chat", fromDomain.arg(QStringLiteral("2099-01-01T00:00:00Z"))},
+        {"chat", fromMe.arg(QStringLiteral("2001-01-01T00:00:00.000Z"))},
+        {"chat", QStringLiteral("<no-permanent-store xmlns='urn:xmpp:hints'/>") + fromDomain.arg(QStringLiteral("1970-01-01T00:00:00Z"))},
+        {"chat", QStringLiteral("<no-store xmlns='urn:xmpp:hints'/>") + fromMe.arg(QStringLiteral("1970-01-01T00:00:00Z"))},
+        {"headline", fromDomain.arg(QDateTime::currentDateTimeUtc().addSecs(-600).toString(Qt::ISODate))},
     };
     open(kXmppHubPeer);
     XmppBareClient peer;
     ASSERT_TRUE(peer.connect(settings_, kXmppHubPeer, EMAccountRule::passwordForAccount(kXmppHubPeer)));
-    for (int i = 0; i < claims.size(); ++i) {
-        SCOPED_TRACE(claims.at(i).toStdString());
+    for (int i = 0; i < int(std::size(claims)); ++i) {
+        SCOPED_TRACE(claims[i].rest.toStdString());
         const QString body = QStringLiteral("第%1条").arg(i + 1);
         // The servers' clock is the machine's: the phone's alone is set off.
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
-        peer.send(QStringLiteral("<message type='chat' to='%1@%2' id='own-%3'><body>%4</body>%5</message>")
-                      .arg(kXmppHubMe, domain)
+        peer.send(QStringLiteral("<message type='%1' to='%2@%3' id='own-%4'><body>%5</body>%6</message>")
+                      .arg(QString::fromLatin1(claims[i].type), kXmppHubMe, domain)
                       .arg(i + 1)
-                      .arg(body, claims.at(i)));
+                      .arg(body, claims[i].rest));
         ASSERT_TRUE(waitFor([&] { return texts(kXmppHubPeer).contains(body); }));
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        // Each came after the ones before: it is listed last.
+        EXPECT_EQ(texts(kXmppHubPeer).constLast(), body);
         const EMMessagePtr message = stored(kXmppHubPeer).constLast();
         // The servers' time is learnt from a time in whole seconds: within a second of it.
         EXPECT_GE(message->timestamp, before - 1000);
@@ -871,6 +885,40 @@ TEST_P(XmppHubWrongClock, ALiveMessagesOwnStampIsNotTheServers) {
         order << conversation->conversationId();
     }
     EXPECT_EQ(order, (QStringList{QStringLiteral("100026"), kXmppHubPeer}));
+}
+
+// While the phone is off, another client writes twice: a message the archive keeps, and one with a
+// no-store hint, which offline storage keeps all the same. Both come at the next sign-in, before
+// the server has caught up, with offline storage's stamp: each is as old as when it was sent on the
+// servers' clock, not as new as the sign-in.
+TEST_P(XmppHubWrongClock, WhatWaitedOfflineKeepsTheServersStamp) {
+    ASSERT_TRUE(waitFor([&] { return answered() == QStringList{"caught-up"}; })) << answered().join(' ').toStdString();
+    const QString domain = settings_.domain;
+    open(kXmppHubPeer);
+    XmppBareClient peer;
+    ASSERT_TRUE(peer.connect(settings_, kXmppHubPeer, EMAccountRule::passwordForAccount(kXmppHubPeer)));
+    ASSERT_FALSE(EMClient::sharedClient()->logout(false));
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    peer.send(QStringLiteral("<message type='chat' to='%1@%2' id='kept'><body>存档的</body></message>").arg(kXmppHubMe, domain));
+    peer.send(QStringLiteral("<message type='chat' to='%1@%2' id='unkept'><body>不存档的</body>"
+                             "<no-permanent-store xmlns='urn:xmpp:hints'/></message>")
+                  .arg(kXmppHubMe, domain));
+    peer.send(QStringLiteral("<iq type='get' id='sent' to='%1'><ping xmlns='urn:xmpp:ping'/></iq>").arg(domain));
+    ASSERT_TRUE(waitFor([&] { return !peer.received(QStringLiteral("iq"), QStringLiteral("id"), QStringLiteral("sent")).isEmpty(); }));
+    const qint64 sent = QDateTime::currentMSecsSinceEpoch();
+    // Whole seconds later: a stamp of the sign-in would show.
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(ui::waitFor([&] { return since.hasExpired(3000); }, 10000, "three seconds on"));
+    signInAgain();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([&] { return texts(kXmppHubPeer).size() == 2; })) << texts(kXmppHubPeer).join(' ').toStdString();
+    for (const EMMessagePtr &message : stored(kXmppHubPeer)) {
+        SCOPED_TRACE(message->bodyAs<EMTextMessageBody>()->text.toStdString());
+        // Offline storage stamps in whole seconds: the end of the second it was sent in.
+        EXPECT_GE(message->timestamp, before - 1000);
+        EXPECT_LE(message->timestamp, sent + 1000);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(HourOff, XmppHubWrongClock, ::testing::Values(qint64(3600 * 1000), qint64(-3600 * 1000)),

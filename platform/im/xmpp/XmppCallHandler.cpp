@@ -167,7 +167,7 @@ bool XmppCallHandler::handle(const XmlElement &message) {
     const QString id = signalElement->attr(QStringLiteral("id"));
     if (remote.isEmpty() || remote == session_.account() || !XmppMessageCodec::isPlainId(id)) return true;
     // A signal that waited at the server belongs to a call that is over.
-    const qint64 stamp = XmppMessageHandler::waitedStamp(message, session_.settings().domain, session_.ownJid());
+    const qint64 stamp = session_.messages().serverStamp(message);
     if (stamp > 0 && ServerClock::nowMs() - stamp > kCallStaleMs) return true;
     const QString kind = signalElement->name();
     EMCallManager *manager = session_.client()->callManager();

@@ -58,7 +58,8 @@ qint64 XmppMessageHandler::delayStamp(const XmlElement &element) {
     return stampOf(element.child(QStringLiteral("delay"), kXmppNsDelay));
 }
 
-qint64 XmppMessageHandler::waitedStamp(const XmlElement &stanza, const QString &server, const QString &ownJid) {
+qint64 XmppMessageHandler::waitedStamp(const XmlElement &stanza, const QString &server, const QString &ownJid,
+                                       bool offlineDelivery) {
     // The sender may put delays of its own into what it sends, claiming to be anyone's (the server
     // passes them on); the server adds its own after everything the message holds.
     const QList<XmlElement> &children = stanza.children();
@@ -66,7 +67,22 @@ qint64 XmppMessageHandler::waitedStamp(const XmlElement &stanza, const QString &
     const XmlElement &last = children.last();
     if (last.name() != QLatin1String("delay") || last.xmlns() != kXmppNsDelay) return 0;
     const QString by = last.attr(QStringLiteral("from"));
-    return by == server || by == ownJid ? stampOf(&last) : 0;
+    if (by != server && by != ownJid) return 0;
+    // The archive's id for the message is the server's, added after all the sender wrote (the
+    // server drops any the sender claims for it): what follows it is the server's too.
+    for (qsizetype i = 0; i + 1 < children.size(); ++i) {
+        const XmlElement &c = children.at(i);
+        if (c.name() == QLatin1String("stanza-id") && c.xmlns() == kXmppNsSid && c.attr(QStringLiteral("by")) == ownJid)
+            return stampOf(&last);
+    }
+    // A message the server does not archive (a hint says so, a headline) has no such id, and its
+    // sender's delay may stand last: only offline storage, which hands over at the stream's start,
+    // vouches for one then.
+    return offlineDelivery && by == server ? stampOf(&last) : 0;
+}
+
+qint64 XmppMessageHandler::serverStamp(const XmlElement &stanza) const {
+    return waitedStamp(stanza, session_.settings().domain, session_.ownJid(), offlineDelivery_);
 }
 
 void XmppMessageHandler::send(const EMMessagePtr &message, EMTransport::Progress progress, EMTransport::SendDone done) {
@@ -155,8 +171,7 @@ bool XmppMessageHandler::handle(const XmlElement &stanza) {
         return true;
     }
     const QString serverId = stanzaId(stanza, session_.ownJid());
-    const bool delivered =
-        handleChat(stanza, waitedStamp(stanza, session_.settings().domain, session_.ownJid()), serverId, false);
+    const bool delivered = handleChat(stanza, serverStamp(stanza), serverId, false);
     // The archive position moves with the live stream only once this session has caught up
     // on the archive: then the stream brings every archived message in order. Before that
     // (offline storage hands over what it kept, which is not all the archive holds) a
@@ -376,6 +391,7 @@ bool XmppMessageHandler::seenCommand(const QString &id) {
 }
 
 void XmppMessageHandler::sessionStarting() {
+    offlineDelivery_ = true;
     sessionCommands_.clear();
     caughtUp_ = false;
     archivePending_ = true;
@@ -383,6 +399,9 @@ void XmppMessageHandler::sessionStarting() {
 }
 
 void XmppMessageHandler::catchUp() {
+    // The server has flushed what waited for this device in offline storage: whatever comes from
+    // now on comes live.
+    offlineDelivery_ = false;
     const QString last = session_.archivePosition(XmppSession::kOwnArchive);
     reading_ = true;
     queryArchive(last, last.isEmpty(), session_.archiveReadMark(XmppSession::kOwnArchive));
@@ -490,5 +509,6 @@ void XmppMessageHandler::restoreSent(const XmlElement &stanza, const QString &co
 }
 
 void XmppMessageHandler::streamLost() {
+    offlineDelivery_ = false;
     bounced_.clear();
 }

@@ -58,9 +58,15 @@ public:
     // The stamp the account's own server put on a message that waited for it, read as delayStamp
     // reads it, or 0. Only that one is the server's: offline storage (a delay from `server`, the
     // account's domain) and the queue of a resumed stream (from `ownJid`, the account's bare
-    // address) add it as the stanza's last element. Any other delay in a message is its sender's
-    // claim, which the server passes on.
-    [[nodiscard]] static qint64 waitedStamp(const XmlElement &stanza, const QString &server, const QString &ownJid);
+    // address) add it as the stanza's last element, after the archive's id (stanza-id) it gave
+    // the message. A message the archive does not keep (a no-store hint, a headline) has no such
+    // id: only while offline storage hands over at the stream's start (`offlineDelivery`, before
+    // the server caught up) is a delay from the domain the server's. Any other delay in a message
+    // is its sender's claim, which the server passes on.
+    [[nodiscard]] static qint64 waitedStamp(const XmlElement &stanza, const QString &server, const QString &ownJid,
+                                            bool offlineDelivery);
+    // waitedStamp of a stanza that came live on this session's stream now.
+    [[nodiscard]] qint64 serverStamp(const XmlElement &stanza) const;
     // The id that the archive `by` gave the stanza (XEP-0359 stanza-id), or empty.
     [[nodiscard]] static QString stanzaId(const XmlElement &stanza, const QString &by);
     // Whether the store already holds the message (see deliver).
@@ -103,6 +109,8 @@ private:
     bool caughtUp_ = false;  // this session has read the archive up to its end
     bool archivePending_ = false;  // this session's catch-up on the archive has not ended yet
     bool reading_ = false;  // a read of the archive is under way
+    // The stream has just started and the server hands over what waited in offline storage.
+    bool offlineDelivery_ = false;
     QStringList seenCommands_;
     QSet<QString> sessionCommands_;  // the commands this session took in, by the same keys
     struct PendingReceipt {
