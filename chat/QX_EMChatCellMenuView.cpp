@@ -59,6 +59,8 @@ void QX_EMChatCellMenuView::layoutAllSubViews() {
     deleBtn_ = buttons.at(2);
     collectBtn_ = buttons.at(3);
     collectBtn_->hide();
+    // The message goes at once, with nothing to bring it back: never Enter's.
+    Overlay::markDestructive(deleBtn_);
 }
 
 void QX_EMChatCellMenuView::setMenuViewWith(quint64 type) {

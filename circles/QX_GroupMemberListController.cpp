@@ -92,7 +92,8 @@ void QX_GroupMemberListController::tableViewSelectRowAtIndexPath(const IndexPath
         auto *sheet = AlertController::alertControllerWithTitle(transferQuestion(member.nameString()), QString(),
                                                                 AlertController::Style::ActionSheet);
         QPointer<QX_GroupMemberListController> self(this);
-        sheet->addAction(QStringLiteral("确认"), AlertController::ActionStyle::Default, [self, member] {
+        // Handing the circle over cannot be undone by the one who hands it: never Enter's.
+        sheet->addAction(QStringLiteral("确认"), AlertController::ActionStyle::Destructive, [self, member] {
             if (self) {
                 self->transferTo(member);
             }

@@ -340,7 +340,8 @@ void QX_EMFriendController::questionFriend() {
         QStringLiteral("您确定质疑%1吗？").arg(TextDirection::isolated(userEntity_.userChatNameString())), QString());
     alert->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
     QPointer<QX_EMFriendController> self(this);
-    alert->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default, [self, count] {
+    // A doubt is public and cannot be taken back: never Enter's.
+    alert->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Destructive, [self, count] {
         if (!self) {
             return;
         }

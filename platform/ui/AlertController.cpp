@@ -212,12 +212,19 @@ void AlertController::viewDidLoad() {
             order.append(i);
         }
     }
-    auto makeButton = [this](int index, QWidget *parent) {
+    const int escape = escapeActionIndex();
+    auto makeButton = [this, escape](int index, QWidget *parent) {
         auto *button = new QPushButton(actions_[index].title, parent);
         button->setObjectName(QStringLiteral("alertAction"));
         button->setMinimumHeight(kButtonHeight);
         button->setEnabled(actions_[index].enabled);
         button->setStyleSheet(buttonStyle(actions_[index].style));
+        if (actions_[index].style == ActionStyle::Destructive) {
+            Overlay::markDestructive(button);
+        }
+        if (index == escape) {
+            Overlay::markCancel(button);
+        }
         connect(button, &QPushButton::clicked, this, [this, index] { trigger(index); });
         return button;
     };

@@ -19,7 +19,9 @@ class QVBoxLayout;
 // On screen it holds the keyboard (see Overlay): Escape gives its cancel action (without one, an
 // alert's only action or the left one of its two, where a cancel stands), Enter its one default
 // action (the cancel where it offers only a destructive one; nothing where it offers several
-// choices, which Tab reaches), and the focus goes back where it was once it is gone.
+// choices, which Tab reaches), and the focus goes back where it was once it is gone. A destructive
+// action is never Enter's, even with the focus on it (Enter gives the cancel there), and the keys'
+// first stop where one is offered is the cancel; Space presses the action the keys reached.
 class AlertController final : public ViewController {
     Q_OBJECT
 public:

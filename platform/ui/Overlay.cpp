@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -70,6 +71,12 @@ bool covers(const QWidget *overlay, const QWidget *widget) {
 }
 
 const char *const kPassedOver = "overlayPassedOver";
+const char *const kOverlayDestructive = "overlayDestructive";
+const char *const kOverlayCancel = "overlayCancel";
+
+bool isDestructive(const QWidget *control) {
+    return control && control->property(kOverlayDestructive).toBool();
+}
 
 bool isTabKey(const QKeyEvent *key) {
     return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
@@ -93,6 +100,21 @@ QList<QWidget *> tabRing(const QWidget *overlay) {
         }
     }
     return ring;
+}
+
+// Where the keys stop first in `ring`: where it offers a choice that cannot be undone, at its
+// cancel (else its first control that destroys nothing); -1 where any first stop will do.
+qsizetype safeFirstStop(const QList<QWidget *> &ring) {
+    if (std::none_of(ring.begin(), ring.end(), isDestructive)) {
+        return -1;
+    }
+    const auto cancel =
+        std::find_if(ring.begin(), ring.end(), [](const QWidget *w) { return w->property(kOverlayCancel).toBool(); });
+    if (cancel != ring.end()) {
+        return cancel - ring.begin();
+    }
+    const auto harmless = std::find_if_not(ring.begin(), ring.end(), isDestructive);
+    return harmless != ring.end() ? harmless - ring.begin() : -1;
 }
 
 // The ring drawn around the control the keys reached: over it, the control's own size, letting
@@ -382,8 +404,11 @@ private:
                 const bool forward = isTabKey(key) ? key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)
                                                    : key->key() == Qt::Key_Down || key->key() == Qt::Key_Right;
                 const qsizetype at = ring.indexOf(focus);
-                const qsizetype next = at < 0 ? (forward ? 0 : ring.size() - 1)
-                                              : (at + (forward ? 1 : ring.size() - 1)) % ring.size();
+                const qsizetype safe = safeFirstStop(ring);
+                const qsizetype next = at >= 0   ? (at + (forward ? 1 : ring.size() - 1)) % ring.size()
+                                       : safe >= 0 ? safe
+                                       : forward   ? 0
+                                                   : ring.size() - 1;
                 QWidget *reached = ring.at(next);
                 reached->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
                 if (reached->hasFocus() && ring_.data() == nullptr) {
@@ -399,8 +424,13 @@ private:
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             auto *button = qobject_cast<QAbstractButton *>(focus);
-            if (button && isInside(button, overlay) && button->isEnabled()) {
+            if (button && isInside(button, overlay) && button->isEnabled() && !isDestructive(button)) {
                 button->click();
+            } else if (isDestructive(button) && isInside(button, overlay)) {
+                // What cannot be undone is never Enter's: it keeps what is there.
+                if (const std::function<void()> escape = entry.keys.escape) {
+                    escape();
+                }
             } else if (const std::function<void()> enter = entry.keys.enter) {
                 enter();
             }
@@ -433,6 +463,18 @@ QWidget *Overlay::coveringOverlay(const QWidget *widget) {
 void Overlay::passOver(QWidget *control) {
     if (control) {
         control->setProperty(kPassedOver, true);
+    }
+}
+
+void Overlay::markDestructive(QWidget *control) {
+    if (control) {
+        control->setProperty(kOverlayDestructive, true);
+    }
+}
+
+void Overlay::markCancel(QWidget *control) {
+    if (control) {
+        control->setProperty(kOverlayCancel, true);
     }
 }
 

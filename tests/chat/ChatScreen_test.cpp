@@ -1134,6 +1134,52 @@ TEST_F(ChatScreenTest, DeletingAMessageRemovesItsRowAndTheStoredCopy) {
     EXPECT_EQ(storedTexts(kPeer), (QStringList{QStringLiteral("第1条"), QStringLiteral("第3条")}));
 }
 
+// The long-press menu's "删除" deletes at once: a desktop's Enter never chooses it (with the focus on
+// it, Enter closes the menu instead), and the keys start at an item that keeps the message; Space
+// on it, once the keys reached it, deletes.
+TEST_F(ChatScreenTest, EnterNeverDeletesFromTheMessageMenu) {
+    Clock::setNowMs(1472695260000);
+    storeHistory(3);
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    const auto openMenu = [&] {
+        QX_EMChatMessageTabCellView *bubble = bubbleDrawing(chat, QStringLiteral("第2条"));
+        ASSERT_NE(bubble, nullptr);
+        ASSERT_TRUE(ui::longPress(bubble, QX_EMChatMessageView::kLongPressMs));
+        ui::processEvents();
+        ASSERT_NE(chat->chatListView()->msgMenuView(), nullptr);
+    };
+    const auto tabToDelete = [] {
+        ui::pressKey(Qt::Key_Tab);
+        auto *first = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(ui::drawnText(first), QStringLiteral("复制")) << "the keys start at what keeps the message";
+        for (int i = 0; i < 3 && ui::drawnText(QApplication::focusWidget()) != QStringLiteral("删除"); ++i) {
+            ui::pressKey(Qt::Key_Tab);
+        }
+        ASSERT_EQ(ui::drawnText(QApplication::focusWidget()), QStringLiteral("删除"));
+    };
+    const QStringList all{QStringLiteral("第1条"), QStringLiteral("第2条"), QStringLiteral("第3条")};
+
+    openMenu();
+    ui::pressKey(Qt::Key_Return);
+    ui::spin();
+    EXPECT_EQ(ui::findAll<QX_EMChatCellMenuView>().size(), 1) << "the menu has no default choice";
+    EXPECT_EQ(shownTexts(chat), all);
+    tabToDelete();
+    ui::pressKey(Qt::Key_Return);
+    ui::spin();
+    EXPECT_TRUE(ui::findAll<QX_EMChatCellMenuView>().isEmpty()) << "Enter on 删除 closes the menu";
+    EXPECT_EQ(shownTexts(chat), all);
+    EXPECT_EQ(storedTexts(kPeer), all);
+
+    openMenu();
+    tabToDelete();
+    ui::pressKey(Qt::Key_Space);
+    ui::spin();
+    EXPECT_EQ(shownTexts(chat), (QStringList{QStringLiteral("第1条"), QStringLiteral("第3条")}));
+    EXPECT_EQ(storedTexts(kPeer), (QStringList{QStringLiteral("第1条"), QStringLiteral("第3条")}));
+}
+
 // Whatever covers the chat (a screen pushed over it, one presented over everything, the person
 // screen behind its button), what came meanwhile shows once the chat is back in front, read,
 // and the chat is the open one again (no banner for it).

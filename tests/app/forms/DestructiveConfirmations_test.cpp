@@ -1,8 +1,8 @@
 // Every confirmation whose choice removes, leaves, dissolves, clears, signs out or throws edits
 // away, opened through taps on its screen: its destructive choice is drawn in the platform's
 // destructive red, and the keys of a desktop's keyboard keep what is there. Space does nothing,
-// Enter (pressed for a chat, say) gives the cancel; nothing is sent to the server and nothing
-// changes on the phone.
+// Enter (pressed for a chat, say) gives the cancel, with the focus on the destructive choice too,
+// and Tab starts at the cancel; nothing is sent to the server and nothing changes on the phone.
 
 #include "tests/messages/PersonScreenFixture.h"
 
@@ -10,17 +10,22 @@
 #include "circles/QX_EMGropController.h"
 #include "circles/QX_EMGropView.h"
 #include "circles/QX_EMGroupSACView.h"
+#include "circles/QX_GroupMemberListController.h"
+#include "circles/QX_EMGroupMemberListView.h"
 #include "me/tags/QX_SkillAndHobbyController.h"
 #include "me/tags/QX_SkillAndHobbyView.h"
 #include "messages/QX_ChangeInfoController.h"
 #include "messages/QX_ChangeInfoView.h"
 #include "messages/QX_EMFriendController.h"
+#include "messages/QX_EMFriendSACView.h"
+#include "messages/QX_EMFriendView.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "schedule/detail/PulicNoticeController.h"
 #include "schedule/detail/QX_RunPulicNoticeView.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -138,6 +143,43 @@ TEST_F(DestructiveConfirmations, EnterAndSpaceKeepWhatIsThere) {
          },
          t("将好友“周远”删除，同时删除与对方的聊天记录"), t("确认删除"),
          [] { return !book()->getOneUserBookModelWithUserId("25").userId.isEmpty(); }},
+        {"the circle handed over",
+         [this]() -> ViewController * {
+             const auto member = [](const char *id, const char *name, const char *idType) {
+                 return QJsonObject{{"userId", id}, {"realName", t(name)}, {"isFriends", "1"},
+                                    {"groupType", "2"}, {"idType", idType}};
+             };
+             server_.on(persontest::kChat, "groupmemberlist.json",
+                        okReply(QJsonArray{member("12", "林晓", "1"), member("101", "周远", "2")}));
+             auto *screen = new QX_GroupMemberListController(0, true, false);
+             screen->setGroupId("25");
+             screen->setTitleName(t("转让圈主"));
+             screen->setIsEventType("0");
+             opened(screen);
+             TableView *rows = screen->listView()->listView();
+             EXPECT_TRUE(ui::waitFor([rows] { return rows->cellForRow(IndexPath{0, 1}) != nullptr; }));
+             EXPECT_TRUE(ui::tap(rows->cellForRow(IndexPath{0, 1})));
+             spin();
+             return screen;
+         },
+         t("您确定将圈子的管理权转让给周远吗？"), t("确认"), [] { return true; }},
+        {"a circle member doubted",
+         [this]() -> ViewController * {
+             const QJsonObject record{{"userId", "25"}, {"name", "钱多多"}, {"isFriends", "0"}, {"isVerify", "0"},
+                                      {"stick", "0"},   {"disturb", "0"},   {"blacklist", "0"}, {"shield", "0"}};
+             server_.on(persontest::kChat, "queryfrienddetails.json", okReply(record));
+             server_.on(persontest::kChat, "searchfriends.json", okReply(QJsonArray{record}));
+             auto *screen = new QX_EMFriendController(3);
+             screen->setFriendId("25");
+             screen->setGroupId("7");
+             opened(screen);
+             EXPECT_TRUE(ui::tap(screen->friendView()->view1()->questionView()));
+             return screen;
+         },
+         t("您确定质疑钱多多吗？"), t("确定"), [] {
+             auto *screen = qobject_cast<QX_EMFriendController *>(ui::topViewController());
+             return screen && screen->friendView()->questionLabel()->text() == t("被质疑0次");
+         }},
         {"signing out",
          [this]() -> ViewController * {
              auto *screen = opened(new QX_SetupController);
@@ -206,42 +248,75 @@ TEST_F(DestructiveConfirmations, EnterAndSpaceKeepWhatIsThere) {
              return screen && screen->changeInfoView()->changeInfoTextField()->text() == t("读书会吧");
          }},
     };
+    // The keys a desktop's user might press, each on the confirmation freshly opened.
+    struct Keys {
+        const char *name;
+        // Presses them; `destroys` is the destructive choice's button.
+        std::function<void(AlertController *alert, QPushButton *destroys)> press;
+    };
+    const QList<Keys> presses = {
+        {"Space, then Enter",
+         [](AlertController *alert, QPushButton *) {
+             ui::pressKey(Qt::Key_Space);
+             spin();
+             EXPECT_EQ(ui::visibleAlert(), alert) << "Space chooses nothing";
+             ui::pressKey(Qt::Key_Return);
+         }},
+        {"Tab, then Enter",
+         [](AlertController *, QPushButton *) {
+             ui::pressKey(Qt::Key_Tab);
+             auto *first = qobject_cast<QPushButton *>(QApplication::focusWidget());
+             ASSERT_NE(first, nullptr);
+             EXPECT_EQ(first->text(), t("取消")) << "the keys start at the cancel";
+             ui::pressKey(Qt::Key_Return);
+         }},
+        {"Tab to the destructive choice, then Enter",
+         [](AlertController *, QPushButton *destroys) {
+             for (int i = 0; i < 3 && QApplication::focusWidget() != destroys; ++i) {
+                 ui::pressKey(Qt::Key_Tab);
+             }
+             ASSERT_EQ(QApplication::focusWidget(), destroys);
+             ui::pressKey(Qt::Key_Return);
+         }},
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        resetStores();
-        server_.clearRequests();
-        ViewController *screen = c.open();
-        ASSERT_FALSE(HasFatalFailure());
-        AlertController *alert = ui::visibleAlert();
-        ASSERT_NE(alert, nullptr);
-        const ui::AlertInfo asked = ui::readAlert();
-        EXPECT_TRUE(c.question.isEmpty() || asked.title == c.question || asked.message == c.question)
-            << asked.title.toStdString() << " / " << asked.message.toStdString();
-        QPushButton *destroys = nullptr;
-        for (QPushButton *button : alert->findChildren<QPushButton *>(QStringLiteral("alertAction"))) {
-            if (button->text() == c.destructive) {
-                destroys = button;
+        for (const Keys &keys : presses) {
+            SCOPED_TRACE(std::string(c.what) + ", " + keys.name);
+            resetStores();
+            server_.clearRequests();
+            ViewController *screen = c.open();
+            ASSERT_FALSE(HasFatalFailure());
+            AlertController *alert = ui::visibleAlert();
+            ASSERT_NE(alert, nullptr);
+            const ui::AlertInfo asked = ui::readAlert();
+            EXPECT_TRUE(c.question.isEmpty() || asked.title == c.question || asked.message == c.question)
+                << asked.title.toStdString() << " / " << asked.message.toStdString();
+            QPushButton *destroys = nullptr;
+            for (QPushButton *button : alert->findChildren<QPushButton *>(QStringLiteral("alertAction"))) {
+                if (button->text() == c.destructive) {
+                    destroys = button;
+                }
             }
+            ASSERT_NE(destroys, nullptr);
+            EXPECT_TRUE(drawnInRed(destroys)) << "drawn as a destructive choice";
+            if (&keys == &presses.first()) {
+                ui::screenshot(QStringLiteral("destructive_confirmation_%1").arg(int(&c - cases.data())));
+            }
+            ASSERT_TRUE(server_.waitUntilAllHandled());
+            const qsizetype sent = server_.requests().size();
+
+            keys.press(alert, destroys);
+            ASSERT_FALSE(HasFatalFailure());
+            spin();
+            EXPECT_EQ(ui::visibleAlert(), nullptr) << "Enter cancels";
+
+            ASSERT_TRUE(server_.waitUntilAllArrived());
+            EXPECT_EQ(server_.requests().size(), sent) << qPrintable(server_.lastRequest().endpoint);
+            EXPECT_EQ(top(), screen);
+            EXPECT_TRUE(c.kept());
+            Clock::advance(3000);
+            spin();
         }
-        ASSERT_NE(destroys, nullptr);
-        EXPECT_TRUE(drawnInRed(destroys)) << "drawn as a destructive choice";
-        ui::screenshot(QStringLiteral("destructive_confirmation_%1").arg(int(&c - cases.data())));
-        ASSERT_TRUE(server_.waitUntilAllHandled());
-        const qsizetype sent = server_.requests().size();
-
-        ui::pressKey(Qt::Key_Space);
-        spin();
-        EXPECT_EQ(ui::visibleAlert(), alert) << "Space chooses nothing";
-        ui::pressKey(Qt::Key_Return);
-        spin();
-        EXPECT_EQ(ui::visibleAlert(), nullptr) << "Enter cancels";
-
-        ASSERT_TRUE(server_.waitUntilAllArrived());
-        EXPECT_EQ(server_.requests().size(), sent) << qPrintable(server_.lastRequest().endpoint);
-        EXPECT_EQ(top(), screen);
-        EXPECT_TRUE(c.kept());
-        Clock::advance(3000);
-        spin();
     }
 }
 

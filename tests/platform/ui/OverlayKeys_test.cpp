@@ -202,6 +202,149 @@ TEST_F(OverlayKeysTest, SheetsAndAlertsChooseTheirEnterAndEscapeActions) {
     }
 }
 
+// A choice that cannot be undone is never Enter's, with the focus on it or not: Enter gives the
+// cancel there. The keys' first stop, whichever key brings them in, is the cancel; Space presses
+// what they reached, the destructive choice too.
+TEST_F(OverlayKeysTest, EnterNeverMakesAChoiceThatCannotBeUndone) {
+    using Style = AlertController::ActionStyle;
+    struct Action {
+        const char *title;
+        Style style;
+    };
+    struct Layout {
+        const char *name;
+        AlertController::Style style;
+        QList<Action> actions;
+        const char *cancel;
+        const char *destructive;
+        const char *enter;  // Enter's without a focus: the one harmless default, else the cancel
+    };
+    const QList<Layout> layouts = {
+        {"a sheet, the destructive choice first", AlertController::Style::ActionSheet,
+         {{"确定", Style::Destructive}, {"取消", Style::Cancel}}, "取消", "确定", "取消"},
+        {"an alert with its cancel on the left", AlertController::Style::Alert,
+         {{"取消", Style::Cancel}, {"确认删除", Style::Destructive}}, "取消", "确认删除", "取消"},
+        {"an alert whose way out is its left button", AlertController::Style::Alert,
+         {{"取消", Style::Default}, {"确定", Style::Destructive}}, "取消", "确定", "取消"},
+        {"a sheet with other choices before", AlertController::Style::ActionSheet,
+         {{"拍照", Style::Default}, {"删除", Style::Destructive}, {"取消", Style::Cancel}}, "取消", "删除", "拍照"},
+    };
+    const auto tabTo = [this](const QString &title) {
+        for (int i = 0; i < 4 && !(qobject_cast<QPushButton *>(focus()) &&
+                                   static_cast<QPushButton *>(focus())->text() == title);
+             ++i) {
+            ui::pressKey(Qt::Key_Tab);
+        }
+        auto *reached = qobject_cast<QPushButton *>(focus());
+        return reached && reached->text() == title;
+    };
+    enum class Gives { Enter, Cancel, Destruction };
+    struct Keys {
+        const char *name;
+        std::function<void(const QString &destructive)> press;
+        Gives gives;
+    };
+    const QList<Keys> presses = {
+        {"Enter", [](const QString &) { ui::pressKey(Qt::Key_Return); }, Gives::Enter},
+        {"Tab then Enter",
+         [](const QString &) {
+             ui::pressKey(Qt::Key_Tab);
+             ui::pressKey(Qt::Key_Return);
+         },
+         Gives::Cancel},
+        {"Tab to the destructive choice then Enter",
+         [&](const QString &destructive) {
+             ASSERT_TRUE(tabTo(destructive));
+             ui::pressKey(Qt::Key_Return);
+         },
+         Gives::Cancel},
+        {"Tab to it then keypad Enter",
+         [&](const QString &destructive) {
+             ASSERT_TRUE(tabTo(destructive));
+             ui::pressKey(Qt::Key_Enter, Qt::KeypadModifier);
+         },
+         Gives::Cancel},
+        {"Tab to it then Space",
+         [&](const QString &destructive) {
+             ASSERT_TRUE(tabTo(destructive));
+             ui::pressKey(Qt::Key_Space);
+         },
+         Gives::Destruction},
+    };
+    for (const Layout &layout : layouts) {
+        const QString cancel = QString::fromUtf8(layout.cancel);
+        const QString destructive = QString::fromUtf8(layout.destructive);
+        const auto present = [&] {
+            auto *sheet = AlertController::alertControllerWithTitle(QString(), QStringLiteral("确定吗？"), layout.style);
+            for (const Action &a : layout.actions) {
+                const QString title = QString::fromUtf8(a.title);
+                sheet->addAction(title, a.style, [this, title] { ran << title; });
+            }
+            sheet->presentOnKeyWindow();
+            ui::processEvents();
+            return sheet;
+        };
+        // The first stop, by Tab, Backtab or an arrow.
+        for (const auto &[key, modifiers] : {std::pair{Qt::Key_Tab, Qt::NoModifier},
+                                             std::pair{Qt::Key_Backtab, Qt::ShiftModifier},
+                                             std::pair{Qt::Key_Down, Qt::NoModifier},
+                                             std::pair{Qt::Key_Up, Qt::NoModifier}}) {
+            SCOPED_TRACE(std::string(layout.name) + ", first stop of the key " + std::to_string(int(key)));
+            ran.clear();
+            present();
+            ui::pressKey(key, modifiers);
+            auto *first = qobject_cast<QPushButton *>(focus());
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->text(), cancel);
+            EXPECT_TRUE(ui::drawnFocused(first));
+            ui::pressKey(Qt::Key_Escape);
+            EXPECT_EQ(ran, QStringList{cancel});
+            ui::spin();
+        }
+        for (const Keys &keys : presses) {
+            SCOPED_TRACE(std::string(layout.name) + ", " + keys.name);
+            ran.clear();
+            present();
+            keys.press(destructive);
+            ui::spin();
+            const QString expected = keys.gives == Gives::Destruction ? destructive
+                                     : keys.gives == Gives::Enter     ? QString::fromUtf8(layout.enter)
+                                                                      : cancel;
+            EXPECT_EQ(ran, QStringList{expected});
+            EXPECT_EQ(alertsUp(), 0);
+            ui::spin();
+        }
+    }
+}
+
+// Any overlay's destructive control, in a menu without a cancel: the keys start at its first
+// control that destroys nothing, and Enter on the destructive one gives the overlay's cancel.
+TEST_F(OverlayKeysTest, AMenusDestructiveItemIsNeverEntersEither) {
+    auto *menu = new QWidget(root);
+    menu->setGeometry(root->rect());
+    auto *remove = new QPushButton(QStringLiteral("删除"), menu);
+    remove->setGeometry(20, 100, 200, 40);
+    auto *copy = new QPushButton(QStringLiteral("复制"), menu);
+    copy->setGeometry(20, 140, 200, 40);
+    QObject::connect(remove, &QPushButton::clicked, root, [this] { ran << "删除"; });
+    QObject::connect(copy, &QPushButton::clicked, root, [this] { ran << "复制"; });
+    Overlay::markDestructive(remove);
+    Overlay::install(menu, {.enter = [this] { ran << "enter"; }, .escape = [this, menu] {
+                                ran << "closed";
+                                menu->hide();
+                            }});
+    menu->show();
+    ui::processEvents();
+    ui::pressKey(Qt::Key_Tab);
+    EXPECT_EQ(focus(), copy);
+    ui::pressKey(Qt::Key_Tab);
+    EXPECT_EQ(focus(), remove);
+    ui::pressKey(Qt::Key_Return);
+    EXPECT_EQ(ran, QStringList{"closed"});
+    EXPECT_FALSE(menu->isVisible());
+    delete menu;
+}
+
 // The loading veil answers no key and takes no focus, yet keeps the keys from the screen it
 // covers; the field being typed in takes them again once it is gone.
 TEST_F(OverlayKeysTest, TheLoadingVeilKeepsKeysFromTheScreen) {
