@@ -32,6 +32,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NoticeView.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ViewAnimation.h"
 #include "uikit/IndexPathButton.h"
@@ -1214,6 +1215,15 @@ void QX_EMChatMessageController::loadDocument(const QString &path, QWidget *view
                                     fitted.height())
                                  .toRect());
     }
+    // Over the chat it holds the keys (nothing reaches the input under it); Escape closes it, as
+    // the back button does.
+    QPointer<QWidget> shown(overlay);
+    Overlay::install(overlay, {.escape = [shown] {
+                                   if (shown) {
+                                       shown->hide();
+                                       shown->deleteLater();
+                                   }
+                               }});
     overlay->show();
     overlay->raise();
     fileMessageShow_ = overlay;

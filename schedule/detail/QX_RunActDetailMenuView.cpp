@@ -1,6 +1,7 @@
 #include "schedule/detail/QX_RunActDetailMenuView.h"
 
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Overlay.h"
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_KitScreen.h"
 
@@ -12,6 +13,9 @@ QX_RunActDetailMenuView::QX_RunActDetailMenuView(const QRect &frame, const QStri
     setObjectName(QStringLiteral("QX_RunActDetailMenuView"));
     setGeometry(frame);
     layoutMenuViewWithTitleArr(titleArr, imgArr);
+    // Over the detail, the menu holds the keys while it is up: Escape closes it, and Tab, Enter
+    // and Space never reach the screen under it.
+    Overlay::install(this, {.escape = [this] { disappear(); }});
 }
 
 void QX_RunActDetailMenuView::layoutMenuViewWithTitleArr(const QStringList &titleArr, const QStringList &imgArr) {

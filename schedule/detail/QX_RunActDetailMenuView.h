@@ -25,7 +25,8 @@ public:
 // The detail screen's drop-down menu under its navigation bar: a dark panel at the right edge
 // with one button per title (45 points apart, tags 50, 51…). The first item calls
 // modifyActivity after the menu closed; the second ("删除" of the edit menu) asks "确定删除？"
-// first. A tap beside the panel closes the menu.
+// first. A tap beside the panel closes the menu, and so does Escape (it holds the keyboard while it
+// is up: see Overlay).
 class QX_RunActDetailMenuView final : public QWidget {
     Q_OBJECT
 public:

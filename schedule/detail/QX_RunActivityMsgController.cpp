@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NoticeView.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "schedule/calendar/QX_RunCreatActivityController.h"
@@ -752,6 +753,8 @@ QX_RunActDetailMenuView *QX_RunActivityMsgController::menuForCurrentEvent() {
         if (!SyetmeDeleMView_) {
             SyetmeDeleMView_ = new QX_RunActDetailMenuView(frame, {QStringLiteral("删除")}, {QStringLiteral("shoucang")}, this);
             SyetmeDeleMView_->setDelegate(this);
+            // A system course's "删除" deletes at once, asking nothing: never Enter's.
+            Overlay::markDestructive(SyetmeDeleMView_->buttons().value(0));
         }
         return SyetmeDeleMView_;
     }

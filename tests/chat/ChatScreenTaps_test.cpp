@@ -1,5 +1,6 @@
 #include "tests/im/HubFixture.h"
 
+#include "chat/MessageInputView.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_MessageClickHandle.h"
 #include "circles/QX_EMGropController.h"
@@ -205,6 +206,25 @@ TEST_F(ChatScreenTapsTest, PicturesFitTheScreenAndTextFilesReadInEitherEncoding)
     ui::processEvents();
     EXPECT_EQ(chat_->fileMessageShow(), nullptr);
     EXPECT_EQ(nav_->topViewController(), chat_);
+
+    // Over a message being typed, the preview holds a desktop's keys; Escape closes it as back
+    // does, and the typing goes on where it was.
+    MessageInputViewText *input = chat_->msgInputView()->keyboardViewText();
+    ASSERT_TRUE(ui::type(input, QStringLiteral("ab")));
+    chat_->loadDocument(path, nullptr, 4);
+    ui::processEvents();
+    ui::pressKeys(QStringLiteral("zz"));
+    ui::pressKey(Qt::Key_Tab);
+    ui::pressKey(Qt::Key_Return);
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("ab"));
+    ASSERT_NE(chat_->fileMessageShow(), nullptr);
+    ui::pressKey(Qt::Key_Escape);
+    ui::spin();
+    EXPECT_EQ(chat_->fileMessageShow(), nullptr);
+    EXPECT_EQ(nav_->topViewController(), chat_);
+    EXPECT_TRUE(input->hasFocus());
+    ui::pressKeys(QStringLiteral("c"));
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("abc"));
 }
 
 TEST_F(ChatScreenTapsTest, OwnAvatarSaysSoAndOthersOpenThePersonScreen) {

@@ -15,6 +15,7 @@
 #include "uikit/QX_ImgWordView.h"
 #include "uikit/QX_KitButton.h"
 
+#include <QApplication>
 #include <QLabel>
 
 using detailtest::DetailScreenTest;
@@ -707,6 +708,58 @@ TEST_F(RunActivityMsgTest, TheMenuOpensClosesAndEditsTheLoadedPeriod) {
     EXPECT_TRUE(editor->isModify());
     EXPECT_EQ(editor->eventID(), "501");
     EXPECT_EQ(editor->eventTimeID(), "3005");
+}
+
+// The menu holds a desktop's keys while it is up: Tab stays on its items (never the back button
+// behind it), Space and Enter without an item reached do nothing, Escape closes it; the detail stays.
+// A system course's "删除", which asks nothing, is never Enter's either.
+TEST_F(RunActivityMsgTest, TheMenuHoldsTheKeysWhileItIsUp) {
+    servePeriod(period("1", "10001"));
+    showDetail(occurrence("1"));
+    ASSERT_TRUE(waitForLoad());
+    openMenu();
+    QX_RunActDetailMenuView *menu = detail_->shownMenu();
+    ui::pressKey(Qt::Key_Space);
+    ui::pressKey(Qt::Key_Return);
+    spin();
+    EXPECT_EQ(nav_->topViewController(), detail_.data());
+    EXPECT_EQ(detail_->shownMenu(), menu);
+    for (const char *title : {"编辑", "删除", "编辑"}) {
+        ui::pressKey(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), menuItem(t(title))) << title;
+    }
+    ui::pressKey(Qt::Key_Escape);
+    spin();
+    EXPECT_EQ(detail_->shownMenu(), nullptr);
+    EXPECT_EQ(nav_->topViewController(), detail_.data());
+    EXPECT_FALSE(detail_->menuButton()->property("selected").toBool());
+
+    // Enter on "删除" asks first; Enter there keeps the event.
+    openMenu();
+    ui::pressKey(Qt::Key_Tab);
+    ui::pressKey(Qt::Key_Tab);
+    ui::pressKey(Qt::Key_Return);
+    EXPECT_EQ(ui::readAlert().title, t("确定删除？"));
+    ui::pressKey(Qt::Key_Return);
+    spin();
+    EXPECT_EQ(ui::visibleAlert(), nullptr);
+    EXPECT_TRUE(requestsTo(kEventEndpoint).isEmpty());
+    EXPECT_EQ(nav_->topViewController(), detail_.data());
+
+    servePeriod(period("2", "0", "1"));
+    showDetail(occurrence("2"));
+    ASSERT_TRUE(waitForLoad(2));
+    ASSERT_TRUE(detail_->ifSystmeCouse());
+    openMenu();
+    ui::pressKey(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), menuItem(t("删除")));
+    ui::pressKey(Qt::Key_Return);
+    spin();
+    EXPECT_EQ(detail_->shownMenu(), nullptr);
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_TRUE(requestsTo(kEventEndpoint).isEmpty());
+    EXPECT_TRUE(requestsTo(kDeleteEndpoint).isEmpty());
+    EXPECT_EQ(nav_->topViewController(), detail_.data());
 }
 
 // Deleting an event of three periods: the event query, then the deletion, then the calendar is

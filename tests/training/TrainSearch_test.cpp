@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
 
 namespace {
@@ -215,6 +216,29 @@ TEST_F(TrainSearchTest, AFilterOpensOverTheResults) {
     EXPECT_EQ(first->titleLabel()->text(), "不限");
     EXPECT_TRUE(bar()->isTicked(0));
     ui::screenshot("training-search-filter-open");
+
+    // Open over the results, the list holds a desktop's keys: none reaches the screen under it,
+    // and Escape folds it, choosing nothing.
+    const qsizetype asked = trainSent(kSearch).size();
+    ui::pressKeys(QStringLiteral("zz"));
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return, Qt::Key_Down}) {
+        ui::pressKey(key);
+    }
+    ui::spin();
+    EXPECT_TRUE(bar()->isOpen());
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == bar()->leadTab() || bar()->leadTab()->isAncestorOf(focus)) << "Tab left the list";
+    ui::pressKey(Qt::Key_Escape);
+    ui::spin();
+    EXPECT_FALSE(bar()->isOpen());
+    EXPECT_EQ(bar()->geometry(), QRect(0, 60, 375, 40));
+    EXPECT_FALSE(bar()->buttons().at(2)->isSelect());
+    EXPECT_EQ(trainSent(kSearch).size(), asked);
+    EXPECT_EQ(nav_->topViewController(), search_);
+
+    ASSERT_TRUE(ui::tap(bar()->buttons().at(2)));
+    ui::spin();
+    ASSERT_TRUE(bar()->isOpen());
     ASSERT_TRUE(ui::tap(bar()->leadTab()->cellForRow({0, 1})));
     ASSERT_TRUE(waitAsked(2));
     EXPECT_EQ(last().value("classType"), "1");

@@ -1,5 +1,6 @@
 #include "trade/search/QX_DropDownButtonsView.h"
 
+#include "platform/ui/Overlay.h"
 #include "trade/search/QX_TradeSearchButtonCell.h"
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_KitScreen.h"
@@ -66,6 +67,9 @@ QX_DropDownButtonsView::QX_DropDownButtonsView(const QRect &barFrame, int viewHe
     optionsTab_->setDataSource(this);
     optionsTab_->setDelegate(this);
     optionsTab_->hide();
+    // The open list lies over the screen: it holds the keys while it is up, and Escape closes it
+    // as a second tap on its button does.
+    Overlay::install(optionsTab_, {.escape = [this] { closeOptions(); }});
 }
 
 QRectF QX_DropDownButtonsView::buttonFrame(qint64 index) const {
@@ -112,9 +116,7 @@ void QX_DropDownButtonsView::buttonClick(QX_ImageButton *button) {
     raise();
     currentIndex_ = index;
     if (button->isSelect()) {
-        setGeometry(look_.closedFrame);
-        optionsTab_->hide();
-        closeButton(button);
+        closeOptions();
     } else {
         setGeometry(look_.openFrame);
         optionsTab_->show();
@@ -128,6 +130,14 @@ void QX_DropDownButtonsView::buttonClick(QX_ImageButton *button) {
         } else {
             closeButton(buttons_.at(i));
         }
+    }
+}
+
+void QX_DropDownButtonsView::closeOptions() {
+    setGeometry(look_.closedFrame);
+    optionsTab_->hide();
+    if (QX_ImageButton *button = buttons_.value(currentIndex_)) {
+        closeButton(button);
     }
 }
 

@@ -13,8 +13,9 @@ class QX_ImageButton;
 // A filter bar: equal buttons side by side, each showing its filter's current choice with an
 // arrow, and below them one drop-down list of the options of the button opened last, in
 // QX_TradeSearchButtonCell rows. Closed, the bar covers only its strip; open, it covers the area
-// given, so that the list lies over whatever is below it. Subclasses decide which row shows as
-// ticked and whom to tell about a choice.
+// given, so that the list lies over whatever is below it; while it is open the list holds the keys
+// (see Overlay), and Escape closes it as a second tap on the open button does. Subclasses decide
+// which row shows as ticked and whom to tell about a choice.
 class QX_DropDownButtonsView : public QWidget, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
@@ -54,6 +55,8 @@ protected:
 
     void buttonClick(QX_ImageButton *button);
     void showOptions(const QStringList &options);
+    // Folds the open list back into the bar, choosing nothing.
+    void closeOptions();
     // Filter `index`'s options become `options`; an open drop-down of that filter shows them.
     void replaceClasses(qint64 index, const QStringList &options);
     [[nodiscard]] TableView *optionsTab() const { return optionsTab_; }
