@@ -14,12 +14,9 @@ const QString kRequestsMe = QStringLiteral("110001");
 const QString kRequestsPeer = QStringLiteral("110002");
 const QString kRequestsCircle = QStringLiteral("1000000000401");
 
-// The archive whose query waits: a circle's, or the account's own.
-class XmppRequests : public XmppFixture, public ::testing::WithParamInterface<bool> {
+// The phone: signed in (a new account) through a wiretap of its own.
+class XmppRequestsPhone : public XmppFixture {
 protected:
-    [[nodiscard]] bool inCircle() const { return GetParam(); }
-
-    // The phone: signed in (a new account) through a wiretap of its own.
     EMClient *phone(XmppEventLog *log) {
         open(kRequestsMe);
         XmppSettings tapped = settings_;
@@ -39,6 +36,16 @@ protected:
     static EMErrorOpt signIn(EMClient *c) {
         return signInAndWait(*c, kRequestsMe, EMAccountRule::passwordForAccount(kRequestsMe));
     }
+
+    std::shared_ptr<XmppWiretap> wiretap_;
+    EMXmppTransport *phoneTransport_ = nullptr;
+};
+
+// The archive whose query waits: a circle's, or the account's own.
+class XmppRequests : public XmppRequestsPhone, public ::testing::WithParamInterface<bool> {
+protected:
+    [[nodiscard]] bool inCircle() const { return GetParam(); }
+
     // The query of the archive concerned: to the circle's room, or without an address for the
     // account's own.
     [[nodiscard]] bool queriesTheArchive(const XmlElement &stanza) const {
@@ -48,9 +55,6 @@ protected:
         const QString to = stanza.attr(QStringLiteral("to"));
         return inCircle() ? to == kRequestsCircle + QStringLiteral("@conference.localhost") : to.isEmpty();
     }
-
-    std::shared_ptr<XmppWiretap> wiretap_;
-    EMXmppTransport *phoneTransport_ = nullptr;
 };
 
 // The phone signs in again and its archive query waits for an answer (lost on the way) when the
@@ -109,5 +113,53 @@ INSTANTIATE_TEST_SUITE_P(Archives, XmppRequests, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return std::string(info.param ? "Circle" : "Own");
                          });
+
+// The circle was dissolved while the phone was away. At the next sign-in the roster no longer
+// lists it, and the phone asks the room whether it still exists; the user signs out before the
+// answer comes. The check that the sign-out ended decides nothing (the phone does not say "removed
+// from the circle"); the next sign-in asks again and learns that the circle ended.
+using XmppRoomCheck = XmppRequestsPhone;
+
+TEST_F(XmppRoomCheck, ACheckEndedBySignOutDecidesNothingAndIsAskedAgain) {
+    XmppEventLog log;
+    EMClient *me = phone(&log);
+    open(kRequestsPeer);
+    ASSERT_TRUE(component().createCircle(kRequestsCircle, QStringLiteral("读书会"), {kRequestsMe, kRequestsPeer}));
+    ASSERT_TRUE(waitFor([&] { return log.has("joined " + kRequestsCircle); }));
+    settle(me);
+    ASSERT_FALSE(me->logout(false));
+    ASSERT_TRUE(component().dissolveCircle(kRequestsCircle, {kRequestsMe, kRequestsPeer}));
+
+    const auto unhook = qScopeGuard([this] { wiretap_->unhook(); });
+    const QString room = kRequestsCircle + QStringLiteral("@conference.localhost");
+    QSet<QString> checks;
+    bool dropped = false;
+    wiretap_->holdSent = [&](const XmlElement &stanza) {
+        if (stanza.name() == QLatin1String("iq") && stanza.attr(QStringLiteral("to")) == room &&
+            stanza.child(QStringLiteral("query"), QStringLiteral("http://jabber.org/protocol/disco#info")))
+            checks.insert(stanza.attr(QStringLiteral("id")));
+        return false;
+    };
+    wiretap_->passReceived = [&](XmlElement &stanza) {
+        if (stanza.name() != QLatin1String("iq") || !checks.contains(stanza.attr(QStringLiteral("id")))) return true;
+        dropped = true;
+        return false;
+    };
+    ASSERT_FALSE(signIn(me));
+    ASSERT_TRUE(waitFor([&] { return dropped; }));
+    ASSERT_FALSE(me->logout(false));
+    // The sign-out ends its requests, and tells whoever asked, before it returns.
+    wiretap_->unhook();
+    for (const QString &line : std::as_const(log.lines))
+        EXPECT_FALSE(line.startsWith(QStringLiteral("left "))) << line.toStdString();
+
+    ASSERT_FALSE(signIn(me));
+    const QString ended = QStringLiteral("left %1 %2").arg(kRequestsCircle).arg(EMGroupLeaveReasonDestroyed);
+    ASSERT_TRUE(waitFor([&] { return log.has(ended); })) << log.lines.join(QLatin1Char('|')).toStdString();
+    settle(me);
+    EXPECT_EQ(log.count(ended), 1);
+    EXPECT_EQ(log.count(QStringLiteral("left %1 %2").arg(kRequestsCircle).arg(EMGroupLeaveReasonBeRemoved)), 0);
+    EXPECT_TRUE(me->groupManager()->getJoinedGroups().isEmpty());
+}
 
 }  // namespace

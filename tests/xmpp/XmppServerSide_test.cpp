@@ -111,6 +111,30 @@ TEST_F(XmppServerSide, aFriendshipMadeAndEndedByTheAppsServerRaisesTheContactEve
     EXPECT_EQ(annLog.count("added " + kSideBen), 1);
 }
 
+// Another device of the account (a client that is not ours, beside the phone) pushes a roster
+// change to the phone. Only the server, on the account's behalf, pushes the roster: the phone takes
+// nothing of it, and takes the real push that follows.
+TEST_F(XmppServerSide, aRosterPushFromAnotherDeviceOfTheAccountChangesNothing) {
+    XmppEventLog annLog;
+    EMClient *ann = signedIn(kSideAnn, &annLog);
+    open(kSideBen);
+    XmppBareClient tablet;
+    ASSERT_TRUE(tablet.connect(settings_, kSideAnn, EMAccountRule::passwordForAccount(kSideAnn), QStringLiteral("tablet")));
+    const QString phone = kSideAnn + QStringLiteral("@localhost/brevanto");
+    tablet.send(QStringLiteral("<iq type='set' to='%1' id='push'><query xmlns='jabber:iq:roster'>"
+                               "<item jid='%2@localhost' subscription='both'/></query></iq>")
+                    .arg(phone, kSideBen));
+    // The phone answers a ping after it: it has read the push by then.
+    tablet.send(QStringLiteral("<iq type='get' to='%1' id='after'><ping xmlns='urn:xmpp:ping'/></iq>").arg(phone));
+    ASSERT_TRUE(waitFor([&] { return !tablet.received(QStringLiteral("iq"), QStringLiteral("id"), QStringLiteral("after")).isEmpty(); }));
+    EXPECT_TRUE(ann->contactManager()->getContacts().isEmpty());
+    EXPECT_FALSE(annLog.has("added " + kSideBen));
+
+    ASSERT_TRUE(component().makeFriends(kSideAnn, kSideBen));
+    ASSERT_TRUE(waitFor([&] { return annLog.has("added " + kSideBen); }));
+    EXPECT_EQ(ann->contactManager()->getContacts(), QStringList{kSideBen});
+}
+
 TEST_F(XmppServerSide, aFriendshipMadeWhileAwayIsReportedAtTheNextSignIn) {
     XmppEventLog first;
     EMClient *ann = signedIn(kSideAnn, &first);

@@ -47,14 +47,17 @@ void XmppRoomHandler::setRooms(const QHash<QString, QString> &rooms, bool announ
             room.announce = announceNew;
             rooms_.insert(it.key(), room);
         } else {
-            rooms_[it.key()].name = it.value();
+            Room &room = rooms_[it.key()];
+            room.name = it.value();
+            // Listed again: a removal still being checked is no more.
+            room.checkingRemoval = false;
         }
     }
 }
 
 void XmppRoomHandler::roomAdded(const QString &groupId, const QString &name) {
     if (rooms_.contains(groupId)) {
-        rooms_[groupId].name = name;
+        setRooms({{groupId, name}}, false);
         return;
     }
     Room room;
@@ -64,19 +67,36 @@ void XmppRoomHandler::roomAdded(const QString &groupId, const QString &name) {
     join(groupId);
 }
 
-void XmppRoomHandler::roomRemoved(const QString &groupId) {
-    if (!rooms_.contains(groupId)) return;
+void XmppRoomHandler::roomRemoved(const QString &groupId, const std::function<void()> &decided) {
+    const auto it = rooms_.find(groupId);
+    if (it == rooms_.end()) {
+        if (decided) decided();
+        return;
+    }
     // The room itself says more (a kick, an affiliation change, its end) when we are in it;
     // otherwise ask whether it still exists.
+    it->checkingRemoval = true;
     const QString jid = session_.roomJid(groupId);
     XmlElement iq(QStringLiteral("iq"));
     iq.setAttr(QStringLiteral("type"), QStringLiteral("get"));
     iq.setAttr(QStringLiteral("to"), jid);
     iq.addChild(QStringLiteral("query"), QStringLiteral("http://jabber.org/protocol/disco#info"));
-    session_.sendIq(iq, [this, groupId](const XmlElement &reply, bool ok) {
-        if (!rooms_.contains(groupId)) return;
+    session_.sendIq(iq, [this, groupId, decided](const XmlElement &reply, bool ok) {
+        // A check that ended with its session (a sign-out) got no answer: it decides nothing, and
+        // the next session asks again.
+        if (reply.isNull()) return;
+        const auto room = rooms_.find(groupId);
+        // Gone meanwhile (the room said so), or listed again: decided already.
+        if (room == rooms_.end() || !room->checkingRemoval) {
+            if (decided) decided();
+            return;
+        }
+        // No such room (item-not-found), or one that was destroyed and is remembered so (gone).
         const XmlElement *error = reply.child(QStringLiteral("error"));
-        const bool gone = !ok && error && error->child(QStringLiteral("item-not-found"));
+        const bool gone =
+            !ok && error && (error->child(QStringLiteral("item-not-found")) || error->child(QStringLiteral("gone")));
+        // Told before the event, whose listeners may end the session.
+        if (decided) decided();
         left(groupId, gone ? EMGroupLeaveReasonDestroyed : EMGroupLeaveReasonBeRemoved);
     });
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,7 +32,11 @@ public:
     // The roster says the account belongs to these rooms (names from the roster items).
     void setRooms(const QHash<QString, QString> &rooms, bool announceNew);
     void roomAdded(const QString &groupId, const QString &name);
-    void roomRemoved(const QString &groupId);
+    // The roster no longer lists the room: the room's answer to whether it still exists tells a
+    // removal from the circle's end, and `decided` runs once that is decided (at once when the
+    // room is not known here). A check that a sign-out ended decides nothing (`decided` does not
+    // run): the roster keeps the room, and the next session asks again.
+    void roomRemoved(const QString &groupId, const std::function<void()> &decided);
     // (Re)joins every room; after a new stream.
     void joinAll();
 
@@ -59,6 +64,7 @@ private:
         bool announce = false;  // raise "joined" once the room lets us in
         bool nonAnonymous = false;  // the room gives every occupant's real address
         bool caughtUp = false;      // this stay has read the room's archive to its end
+        bool checkingRemoval = false;  // the roster dropped the room: whether it still exists is asked
         QHash<QString, QString> senders;  // nickname -> the account the occupant speaks as
         QSet<QString> occupants;          // accounts of the people in the room
     };

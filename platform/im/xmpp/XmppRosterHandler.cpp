@@ -73,9 +73,11 @@ void XmppRosterHandler::fetch(std::function<void()> done) {
 bool XmppRosterHandler::handleIq(const XmlElement &iq) {
     const XmlElement *query = iq.child(QStringLiteral("query"), kRosterNs);
     if (!query || iq.attr(QStringLiteral("type")) != QLatin1String("set")) return false;
-    // A roster push comes from the server on the account's behalf, never from anyone else.
+    // A roster push comes from the server on the account's behalf (no sender, or the account's
+    // bare address), never from anyone else: another device of the account (a full address of it)
+    // is someone else here. The server folds the case of accounts and domains.
     const QString from = iq.attr(QStringLiteral("from"));
-    if (!from.isEmpty() && XmppSession::bareOf(from) != session_.ownJid()) return true;
+    if (!from.isEmpty() && from.compare(session_.ownJid(), Qt::CaseInsensitive) != 0) return true;
     bool roomRelisted = false;
     for (const XmlElement &item : query->children()) {
         if (item.name() == QLatin1String("item")) roomRelisted = apply(item, true) || roomRelisted;
@@ -105,14 +107,25 @@ bool XmppRosterHandler::apply(const XmlElement &item, bool announce) {
     const bool had = items_.contains(jid);
     const bool wasFriend = had && isFriend(items_.value(jid).subscription);
     if (subscription == QLatin1String("remove")) {
-        items_.remove(jid);
-        if (!room.isEmpty()) {
-            if (had && announce) session_.rooms().roomRemoved(room);
-        } else if (wasFriend && announce) {
-            session_.client()->contactManager()->handleContactEvent(EMContactEventKind::Deleted, account, QString());
+        if (!room.isEmpty() && had && announce) {
+            // What the removal was (removed, or the circle ended) is the room's to say. Until it
+            // has, the room stays in the roster kept here, so that a check a sign-out ended is
+            // asked again when the next session finds the room gone.
+            leaving_.insert(jid);
+            session_.rooms().roomRemoved(room, [this, jid] {
+                if (!leaving_.remove(jid)) return;
+                items_.remove(jid);
+                save();
+            });
+            return false;
         }
+        items_.remove(jid);
+        leaving_.remove(jid);
+        if (room.isEmpty() && wasFriend && announce)
+            session_.client()->contactManager()->handleContactEvent(EMContactEventKind::Deleted, account, QString());
         return false;
     }
+    leaving_.remove(jid);
     items_.insert(jid, Item{subscription, name});
     if (!room.isEmpty()) {
         if (announce && !had) session_.rooms().roomAdded(room, name);

@@ -3,6 +3,7 @@
 #include "platform/im/xmpp/XmlElement.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,7 @@ private:
 
     XmppSession &session_;
     QHash<QString, Item> items_;  // bare JID -> item
+    QSet<QString> leaving_;       // rooms the roster dropped whose room has not said what that was
     bool known_ = false;          // a roster was seen before on this device
     bool online_ = false;         // this device's presence went out on this stream
     bool friendAdded_ = false;    // a roster push made a new friend
