@@ -2,10 +2,12 @@
 
 #include "chat/QX_EMChatMessageController.h"
 #include "circles/QX_EMGoupMemberCollectionController.h"
+#include "circles/QX_EMGroupSetMessageView.h"
 #include "circles/QX_GroupMemberListController.h"
 #include "core/AppDelegate.h"
 #include "im/QX_EMSettingServers.h"
 #include "messages/QX_ChangeInfoController.h"
+#include "messages/QX_EMBSwitchView.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMReportController.h"
 #include "messages/QX_EMVerificationMessageController.h"
@@ -184,6 +186,8 @@ void QX_EMGropController::dataRequest() {
         url, [this](const QList<QX_EMGroupEntity> &records) { circleLoaded(records.value(0)); },
         [this](const QString &) {
             stopLoading();
+            // A switch moved just before: the phone never got the circle with it.
+            switchNotKept();
             // Not a circle page of empty rows: while no circle shows, the page says it failed, and a
             // tap asks again.
             circleState_->showFailedUnlessContent([this] { dataRequest(); });
@@ -197,7 +201,8 @@ void QX_EMGropController::circleLoaded(const QX_EMGroupEntity &record) {
     groupEntity_ = record;
     // The screen shows what the server said; the circle list, the chat's title and its settings
     // read the kept row, which a full disk leaves as it was: the notice says so.
-    if (viewType_ != 4 && !dataServers()->updateGroupId(record.groupId, record)) {
+    const bool kept = viewType_ == 4 || dataServers()->updateGroupId(record.groupId, record);
+    if (!kept) {
         showNoticeView(kCircleNotKept);
     }
     // The member grid of type 1 is sized from the member count, which the first build lacked.
@@ -205,6 +210,11 @@ void QX_EMGropController::circleLoaded(const QX_EMGroupEntity &record) {
         buildGroupView();
     }
     groupView_->setEMGroupSubViewMessageWith(record);
+    if (kept) {
+        switchChange_.reset();
+    } else {
+        switchNotKept();
+    }
     circleState_->showContent();
     dataRequestMemberList();
     NotificationCenter::defaultCenter().post(QStringLiteral("refreshNavgationAction"));
@@ -346,8 +356,10 @@ void QX_EMGropController::setGroupChatStickAndgroupNewsDoNotDisturb(QX_EMBSwitch
     dataServers()->topAndDisturbGroupNewsWithUrl(
         QX_EMSettingServers::postUrl(ipChatAddress, QStringLiteral("updategroupinfo.json?")),
         QX_EMSettingServers::updategroupinfoForm(me(), groupId_, chartTop, chartMsgDisturb),
-        [this](const QString &) {
+        [this, stickSwitch, on](const QString &) {
             stopLoading();
+            // Kept once the circle's reload is in the phone's row.
+            switchChange_ = SwitchChange{stickSwitch, on};
             dataRequest();
         },
         [this, guard, on](const QString &) {
@@ -357,6 +369,22 @@ void QX_EMGropController::setGroupChatStickAndgroupNewsDoNotDisturb(QX_EMBSwitch
                 guard->setOn(!on);
             }
         });
+}
+
+void QX_EMGropController::switchNotKept() {
+    const std::optional<SwitchChange> change = std::exchange(switchChange_, std::nullopt);
+    if (!change) {
+        return;
+    }
+    // The phone goes on as before the change (the conversation list, the chat's settings read
+    // the kept row): so does the switch, and what this screen sends with the other switch.
+    const QString before = change->on ? QStringLiteral("0") : QStringLiteral("1");
+    (change->stick ? groupEntity_.stick : groupEntity_.disturb) = before;
+    if (QX_EMGroupSetMessageView *switches = groupView_ ? groupView_->setMessageView() : nullptr) {
+        if (QX_EMBSwitchView *row = switches->rowWithTag(change->stick ? 100 : 101)) {
+            row->switchs()->setOn(!change->on);
+        }
+    }
 }
 
 // ---- buttons --------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QX_EMSettingServers;
 class QX_LoadStateView;
@@ -102,6 +103,8 @@ private:
     void pushEdit(int mode, const QString &text, const QString &title, int editType);
     void pushMemberGrid();
     void setGroupChatStickAndgroupNewsDoNotDisturb(QX_EMBSwitch *switchs, bool stickSwitch);
+    // The switch moved last goes back: the server took it, the phone's row did not.
+    void switchNotKept();
     void deleteGroup(int deleteType, bool eventDissolve);
     void returnAfterDelete(bool toRoot);
     void pictureChosen(const MediaImage &picture);
@@ -121,4 +124,10 @@ private:
     QX_EMGroupEntity groupEntity_;
     QList<QX_EMGroupMemberEntity> memberArray_;
     bool observing_ = false;
+    // A switch the server took, until the circle's reload is kept (or not) on the phone.
+    struct SwitchChange {
+        bool stick = false;  // 聊天置顶, else 消息免打扰
+        bool on = false;
+    };
+    std::optional<SwitchChange> switchChange_;
 };

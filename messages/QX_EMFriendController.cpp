@@ -215,13 +215,17 @@ void QX_EMFriendController::_shieldSwitchsAction(QX_EMBSwitch *switchs) {
     dataSeverse()->upLoadIsShieldListToDBWithUrl(
         QX_EMSettingServers::postUrl(ipChatAddress, QStringLiteral("stangerseting.json?")),
         QX_EMSettingServers::stangersetingForm(me(), friendId_, on ? 1 : 0),
-        [this, on](const QVariant &) {
+        [this, guard, on](const QVariant &) {
             stopLoading();
             // No word when it is kept; a phone that could not keep it hides (or shows) the
-            // person's messages as before until the next shield list, and says so now.
+            // person's messages as before until the next shield list, says so now, and its switch
+            // shows what the phone does.
             if (!dataSeverse()->setIsShieldStatueWithStatue(on ? QStringLiteral("1") : QStringLiteral("0"), friendId_,
                                                             userEntity_)) {
                 showNoticeView(takenText(kFriendSettingDone, false));
+                if (guard) {
+                    guard->setOn(!on);
+                }
             }
         },
         [this, guard, on](const QString &) {
@@ -276,26 +280,30 @@ void QX_EMFriendController::saveFriendSetting(QX_EMBSwitch *switchs, int editTyp
     startLoading();
     dataSeverse()->topAndDisturbAndBlackFriendShipWithUrl(
         url, form, editType, value,
-        [this](int type, const QString &changeText) {
+        [this, guard, on](int type, const QString &changeText) {
             stopLoading();
             NotificationCenter &center = NotificationCenter::defaultCenter();
             bool kept = false;
             if (type == 0) {
                 kept = dataSeverse()->updateFriendIdWithStickString(friendId_, changeText);
-                userEntity_.stick = changeText;
-                center.post(QStringLiteral("refreshAddressList"));
             } else if (type == 1) {
                 kept = dataSeverse()->updateFriendIdWithDisturbListString(friendId_, changeText);
-                userEntity_.disturb = changeText;
-                center.post(QStringLiteral("refreshAddressList"));
             } else {
                 kept = dataSeverse()->updateFriendIdWithblackListString(friendId_, changeText);
-                userEntity_.blacklist = changeText;
-                center.post(QStringLiteral("refreshAddressList"));
-                center.post(QStringLiteral("refreshBlackListVC"));
             }
-            // The server took the change; a phone that could not keep it (a full disk) shows the
-            // old setting elsewhere until the next address data, and says so now.
+            // The server took the change; a phone that could not keep it (a full disk) goes on
+            // with the old setting until the next address data: it says so now, and the switch
+            // goes back to what the phone does (the record this screen sends next with it too).
+            if (kept) {
+                QString &setting = type == 0 ? userEntity_.stick : type == 1 ? userEntity_.disturb : userEntity_.blacklist;
+                setting = changeText;
+                center.post(QStringLiteral("refreshAddressList"));
+                if (type == 2) {
+                    center.post(QStringLiteral("refreshBlackListVC"));
+                }
+            } else if (guard) {
+                guard->setOn(!on);
+            }
             showNoticeView(takenText(kFriendSettingDone, kept));
         },
         [this, guard, on](const QString &) {

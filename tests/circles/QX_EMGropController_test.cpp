@@ -5,8 +5,10 @@
 #include "circles/QX_EMGoupMemberCollectionController.h"
 #include "circles/QX_EMGropController.h"
 #include "circles/QX_EMGroupMemberViewCell.h"
+#include "circles/QX_EMGroupSetMessageView.h"
 #include "circles/QX_GroupMemberListController.h"
 #include "messages/QX_ChangeInfoController.h"
+#include "messages/QX_EMBSwitchView.h"
 #include "messages/QX_EMFriendController.h"
 #include "messages/QX_EMReportController.h"
 #include "messages/QX_EMVerificationMessageController.h"
@@ -430,17 +432,22 @@ TEST_F(CircleScreenTest, DissolveOrLeaveTable) {
 }
 
 // What the server takes of a circle while the disk is full: leaving says the phone could not keep
-// it and the circle stays in the store, and so in the circle list; a change read back (silence)
-// says the circle's row could not be kept.
+// it and the circle stays in the store, and so in the circle list; a switch read back (pin,
+// silence) says the circle's row could not be kept, and the switch goes back to what the phone
+// does: the next change of the other switch sends it so.
 TEST_F(CircleScreenTest, CircleChangesThePhoneCannotKeepSaySo) {
     struct Case {
         const char *what;
         const char *endpoint;
         QString notice;
+        int switchRow;        // the switch moved, 0 for none
+        const char *flag;     // its field
+        const char *readBack; // what the server says after the change
     };
     const Case cases[] = {
-        {"leaving", "exitcirle.json", t("退出圈子成功，但未能保存到本机")},
-        {"silence", "updategroupinfo.json", t("圈子资料未能保存到本机")},
+        {"leaving", "exitcirle.json", t("退出圈子成功，但未能保存到本机"), 0, "", ""},
+        {"silence", "updategroupinfo.json", t("圈子资料未能保存到本机"), 101, "disturb", "0"},
+        {"pin", "updategroupinfo.json", t("圈子资料未能保存到本机"), 100, "stick", "1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -450,16 +457,19 @@ TEST_F(CircleScreenTest, CircleChangesThePhoneCannotKeepSaySo) {
         QX_EMGropController *screen = open(0);
         const QX_EMGroupEntity before = QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithGroupId("25");
         ASSERT_EQ(before.disturb, "1");
-        const bool leaving = QString::fromLatin1(c.endpoint) == "exitcirle.json";
+        ASSERT_EQ(before.stick, "0");
+        const bool leaving = c.switchRow == 0;
         if (leaving) {
             ASSERT_TRUE(tapButton(screen, t("退出圈子")));
         }
-        serve(circleRecord({{"oldUserId", "40"}, {"idType", "2"}, {"disturb", "0"}}));
+        serve(circleRecord({{"oldUserId", "40"}, {"idType", "2"}, {QString::fromLatin1(c.flag), c.readBack}}));
+        // Asked afresh each time: a reload may build the circle's view anew.
+        const auto toggle = [screen](int row) { return screen->groupView()->setMessageView()->rowWithTag(row)->switchs(); };
+        const bool wasOn = !leaving && toggle(c.switchRow)->isOn();
 
         FullDisk disk;
         ASSERT_TRUE(disk.isFull());
-        const bool tapped = leaving ? ui::tapAlertAction(t("确定"))
-                                    : ui::tap(screen->groupView()->setMessageView()->rowWithTag(101)->switchs());
+        const bool tapped = leaving ? ui::tapAlertAction(t("确定")) : ui::tap(toggle(c.switchRow));
         const bool answered = tapped && waitForRequests(c.endpoint, 1) &&
                               (leaving || waitForRequests("groupinfo.json", 2)) && server_.waitUntilAllHandled() &&
                               settle(screen);
@@ -468,6 +478,24 @@ TEST_F(CircleScreenTest, CircleChangesThePhoneCannotKeepSaySo) {
         ASSERT_TRUE(answered);
         EXPECT_EQ(notice, c.notice);
         EXPECT_EQ(QX_EMGroupDB::defaultEMGroupDB()->getOnegroupListModelWithGroupId("25"), before);
+        if (leaving) {
+            continue;
+        }
+        EXPECT_EQ(toggle(c.switchRow)->isOn(), wasOn) << "the switch goes back";
+
+        // The other switch now: it sends what the phone keeps for this one.
+        server_.clearRequests();
+        const int other = c.switchRow == 100 ? 101 : 100;
+        ASSERT_TRUE(ui::tap(toggle(other)));
+        ASSERT_TRUE(waitForRequests("updategroupinfo.json", 1));
+        ASSERT_TRUE(server_.waitUntilAllHandled() && settle(screen));
+        const TestServer::Request sent = requests("updategroupinfo.json").first();
+        const QString flagSent = c.switchRow == 100 ? QStringLiteral("chartTop") : QStringLiteral("chartMsgDisturb");
+        QString flagValue;
+        for (const auto &[name, value] : sent.form) {
+            flagValue = name == flagSent ? value : flagValue;
+        }
+        EXPECT_EQ(flagValue, wasOn ? "1" : "0") << qPrintable(flagSent);
     }
 }
 

@@ -273,23 +273,55 @@ TEST_F(FriendScreenTest, AFailedSettingGoesBack) {
 }
 
 // The server takes the change but the phone cannot keep it (the disk is full): the notice says
-// so instead of a plain 设置成功, and the user book holds the setting it held.
+// so instead of a plain 设置成功, the user book holds the setting it held, and the switch goes back
+// to it; the next change of another switch sends the setting the phone keeps.
 TEST_F(FriendScreenTest, ASettingThePhoneCannotKeepSaysSo) {
-    book()->insertUserBookEntity(person("25", t("周远")));
-    const QString before = book()->getOneUserBookModelWithUserId("25").disturb;
-    serve(friendRecord({{"isFriends", "1"}}));
-    server_.on(persontest::kChat, "friendsset.json", okReply());
-    QX_EMFriendController *screen = open(0);
+    struct Case {
+        const char *what;
+        int rowTag;
+        const char *endpoint;
+        const char *field;  // in the form of the next friendsset
+    };
+    const Case cases[] = {
+        {"pin", 200, "friendsset.json", "isStick"},
+        {"silence", 201, "friendsset.json", "isDisturb"},
+        {"black list", 202, "friendssetversion6.json", "isBlack"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        book()->deleteUserBookAllObject();
+        book()->insertUserBookEntity(person("25", t("周远")));
+        const QX_UserBookEntity before = book()->getOneUserBookModelWithUserId("25");
+        server_.clearRequests();
+        serve(friendRecord({{"isFriends", "1"}}));
+        server_.on(persontest::kChat, c.endpoint, okReply());
+        server_.on(persontest::kChat, "friendsset.json", okReply());
+        QX_EMFriendController *screen = open(0);
+        QX_EMBSwitch *toggle = setting(screen, c.rowTag)->switchs();
+        const bool wasOn = toggle->isOn();
 
-    FullDisk disk;
-    ASSERT_TRUE(disk.isFull());
-    ASSERT_TRUE(ui::tap(setting(screen, 201)->switchs()));
-    const bool answered = waitForRequests("friendsset.json", 1) && server_.waitUntilAllHandled() && settle(screen);
-    const QString notice = takeNotice();
-    disk.release();
-    ASSERT_TRUE(answered);
-    EXPECT_EQ(notice, t("设置成功，但未能保存到本机"));
-    EXPECT_EQ(book()->getOneUserBookModelWithUserId("25").disturb, before);
+        FullDisk disk;
+        ASSERT_TRUE(disk.isFull());
+        ASSERT_TRUE(ui::tap(toggle));
+        const bool answered = waitForRequests(c.endpoint, 1) && server_.waitUntilAllHandled() && settle(screen);
+        const QString notice = takeNotice();
+        disk.release();
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(notice, t("设置成功，但未能保存到本机"));
+        EXPECT_EQ(book()->getOneUserBookModelWithUserId("25"), before);
+        EXPECT_EQ(toggle->isOn(), wasOn) << "the switch goes back";
+
+        // Another switch now: the form carries what the phone keeps for this one.
+        server_.clearRequests();
+        ASSERT_TRUE(ui::tap(setting(screen, c.rowTag == 201 ? 200 : 201)->switchs()));
+        ASSERT_TRUE(waitForRequests("friendsset.json", 1) && server_.waitUntilAllHandled() && settle(screen));
+        takeNotice();
+        QString sent;
+        for (const auto &[name, value] : requests("friendsset.json").first().form) {
+            sent = name == QLatin1String(c.field) ? value : sent;
+        }
+        EXPECT_EQ(sent, wasOn ? "1" : "0") << c.field;
+    }
 }
 
 // A stranger's shield and a friendship the server takes while the disk is full: the notice says
@@ -332,6 +364,9 @@ TEST_F(FriendScreenTest, AStrangersChangesThePhoneCannotKeepSaySo) {
         EXPECT_EQ(book()->getOneUserBookModelWithUserId("25"), before);
         EXPECT_TRUE(QX_EMIsShieldDB::defaultEMIsShieldDB()->getOneIsShieldModelWithEasemobUserName("25").isShield.isNull());
         EXPECT_EQ(changes, QStringList());
+        if (c.control.isEmpty()) {
+            EXPECT_FALSE(screen->friendView()->view1()->shieldView()->switchs()->isOn()) << "the switch goes back";
+        }
     }
 }
 
