@@ -5,10 +5,12 @@
 #include "chat/QX_EMChatMessageController.h"
 #include "circles/QX_EMGoupMemberCollectionController.h"
 #include "core/AppDelegate.h"
+#include "core/QX_ModuleTable.h"
 #include "core/QX_UserLoginEntity.h"
 #include "core/refdb/QX_SqliteManager.h"
 #include "im/QX_AccountPaths.h"
 #include "messages/QX_EMSearchByNumberController.h"
+#include "platform/contacts/AddressBook.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/DeploymentConfig.h"
@@ -18,6 +20,7 @@
 #include "platform/media/AudioRoute.h"
 #include "platform/media/ProximitySensor.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/ImageLoader.h"
 #include "platform/net/Reachability.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/FontFallback.h"
@@ -25,6 +28,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "schedule/resources/QX_DonwloadManager.h"
+#include "schedule/resources/QX_DownloadSizeStore.h"
 #include "uikit/QX_SelectedView.h"
 #include "uikit/TextMeasure.h"
 
@@ -174,6 +179,33 @@ private:
     QElapsedTimer elapsed_;
     int quietPolls_ = 0;
 };
+// Removes what saves of the app's own files left when the app ended in their middle, where they
+// left it: beside those files. A name of that shape elsewhere is somebody's (a chat file a peer
+// named so, a download, a document of the user's), and stays.
+void removeCutShortSaves() {
+    // The folders whose every file the app names: the settings, the messaging records (the sign-in,
+    // each account's session state and push options, the outbox, the in-process service's store;
+    // an account's received attachments lie a folder further down, and stay), the picture cache.
+    const QString messaging = Container::appData() + QStringLiteral("/im");
+    QStringList folders{Container::preferences(), messaging, ImageLoader::shared().cacheDirectory()};
+    for (const QFileInfo &folder : QDir(messaging).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        folders << folder.filePath();
+    }
+    for (const QString &folder : std::as_const(folders)) {
+        AtomicFile::removeLeftovers(folder);
+    }
+    // The files the app keeps among files it did not name: the user record and the module table
+    // in Documents, the address book, the sizes of the downloads beside them (each user's too).
+    QStringList files{QX_UserLoginEntity::archivePath(), QX_ModuleTable::writingPath(), AddressBook::bookPath()};
+    const QString downloads = QX_DonwloadManager::cacheDirectory();
+    files << QDir(downloads).filePath(QX_DownloadSizeStore::kFileName);
+    for (const QFileInfo &folder : QDir(downloads).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        files << QDir(folder.filePath()).filePath(QX_DownloadSizeStore::kFileName);
+    }
+    for (const QString &file : std::as_const(files)) {
+        AtomicFile::removeLeftoversOf(file);
+    }
+}
 }  // namespace
 
 LaunchOptions LaunchOptions::fromArguments(const QStringList &arguments) {
@@ -282,9 +314,10 @@ std::unique_ptr<AppDelegate> startApplication(const LaunchOptions &options) {
     if (!options.home.isEmpty()) {
         Container::setHome(options.home);
     }
-    // What saves of an earlier run left when it ended in their middle, before this run saves.
-    AtomicFile::removeLeftovers(Container::home());
     DeploymentConfig::load(options.config);
+    // What saves of an earlier run left when they ended in their middle, before this run saves
+    // (the settings name the address book).
+    removeCutShortSaves();
 
     // The network's reachability, as the system's network information tells it, and the devices
     // and services as this machine has them: its microphone and speaker, no proximity sensor, no

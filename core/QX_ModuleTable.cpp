@@ -41,8 +41,12 @@ QString QX_ModuleTable::path() {
     return Container::documentsFile(QStringLiteral("modulesFile.plist"));
 }
 
+QString QX_ModuleTable::writingPath(const QString &path) {
+    return path + QStringLiteral(".writing");
+}
+
 bool QX_ModuleTable::write(const Table &table, const QString &path) {
-    const QString temporary = path + QStringLiteral(".writing");
+    const QString temporary = writingPath(path);
     QFile::remove(temporary);
     if (!KeyedArchive::archiveDictionary(temporary, table)) {
         QFile::remove(temporary);

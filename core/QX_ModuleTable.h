@@ -23,6 +23,8 @@ public:
 
     // Documents/modulesFile.plist.
     [[nodiscard]] static QString path();
+    // The temporary file write() makes beside the table at `path` before it takes the table's place.
+    [[nodiscard]] static QString writingPath(const QString &path = QX_ModuleTable::path());
     // Replaces the file through a temporary file and a rename: on failure the previous table
     // stays as it was.
     static bool write(const Table &table, const QString &path = QX_ModuleTable::path());

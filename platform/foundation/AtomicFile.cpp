@@ -1,7 +1,6 @@
 #include "platform/foundation/AtomicFile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -38,6 +37,24 @@ bool isSavingName(const QString &name) {
         }
     }
     return true;
+}
+
+// Removes the regular files of `folder` (not of the folders under it, no link followed) that
+// savingName() could have given: of any file when `of` is empty, else of the file named `of`.
+int removeSavingFiles(const QString &folder, const QString &of) {
+    int removed = 0;
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*") + kSavingMark + QStringLiteral("*")},
+                                                           QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &file : files) {
+        const QString name = file.fileName();
+        if (!of.isEmpty() && (name.size() != of.size() + kSavingMark.size() + kSavingDigits || !name.startsWith(of))) {
+            continue;
+        }
+        if (isSavingName(name) && QFile::remove(file.filePath())) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 }  // namespace
@@ -191,16 +208,10 @@ bool AtomicFile::save(const QString &path, const QByteArray &bytes, QString *err
 }
 
 int AtomicFile::removeLeftovers(const QString &folder) {
-    int removed = 0;
-    // Regular files only (a link or a folder of that name is no save's), walked without
-    // following links.
-    QDirIterator files(folder, {QStringLiteral("*") + kSavingMark + QStringLiteral("*")},
-                       QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QFileInfo file = files.nextFileInfo();
-        if (isSavingName(file.fileName()) && QFile::remove(file.filePath())) {
-            ++removed;
-        }
-    }
-    return removed;
+    return removeSavingFiles(folder, {});
+}
+
+int AtomicFile::removeLeftoversOf(const QString &file) {
+    const QFileInfo kept(file);
+    return removeSavingFiles(kept.absolutePath(), kept.fileName());
 }

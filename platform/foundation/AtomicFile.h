@@ -18,9 +18,9 @@ class QFile;
 //
 // Written as any device (an image writer, a WAV writer that goes back to its header) and then
 // committed, or in one call with save(). The new file is "<path>.saving-<random>"; one left by a
-// process that ended in the middle is never read, and the app's next start removes it
-// (removeLeftovers). A link at the path stays: the file it points to
-// is the one replaced.
+// process that ended in the middle is never read, and the app's next start removes it where the
+// app keeps its files (removeLeftovers, removeLeftoversOf). A link at the path stays: the file it
+// points to is the one replaced.
 class AtomicFile final : public QIODevice {
 public:
     explicit AtomicFile(QString path);
@@ -45,11 +45,17 @@ public:
 
     // Writes `bytes` as the whole file at `path`, as above. `error` (when given) gets why it failed.
     static bool save(const QString &path, const QByteArray &bytes, QString *error = nullptr);
-    // Removes the new files that saves left in `folder` and the folders under it when their process
-    // ended in the middle (killed, a power cut): each file named as this class names them,
-    // "<name>.saving-" and six hexadecimal digits. Nothing else goes, and no link is followed. To
-    // be called before anything of the process saves there. How many it removed.
+    // Remove the new files that saves left when their process ended in the middle (killed, a power
+    // cut): regular files named as this class names them, "<name>.saving-" and six hexadecimal
+    // digits. A name of that shape proves nothing by itself (a file a peer sent, or the user made,
+    // may have it), so only the places given are looked at, never the folders under them, and no
+    // link is followed. To be called before anything of the process saves there. How many each
+    // removed.
+    // Every such file directly in `folder`: for a folder whose every file the app names itself.
     static int removeLeftovers(const QString &folder);
+    // Only the ones the saves of `file` left beside it ("<file>.saving-…"): for a file the app
+    // keeps among files it did not name.
+    static int removeLeftoversOf(const QString &file);
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "app/Launch.h"
+#include "chat/QX_EMFileManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
@@ -145,19 +146,37 @@ TEST_F(StartUpTest, AStartWhoseAccountsFolderCannotBeWrittenSaysSoAndLeavesMessa
     EXPECT_FALSE(QFile::exists(folder + "/messages.db"));
 }
 
-// A kill during a save of the sign-in record left its new file beside it: the next start removes
-// it, and keeps the record.
-TEST_F(StartUpTest, AStartRemovesWhatSavesCutShortLeft) {
-    const QString im = Container::appData() + "/im";
-    ASSERT_TRUE(QDir().mkpath(im));
-    for (const QString &name : {QStringLiteral("signin.json"), QStringLiteral("signin.json.saving-3f09ac")}) {
-        QFile file(im + "/" + name);
+// Kills during saves of the app's own files left their new files beside them: the next start
+// removes those, and keeps the files. A chat file a peer named like one and the user downloaded, a
+// course file, and a document of the user's named so are theirs: they stay, and so does the
+// attachment a message brought under such a name.
+TEST_F(StartUpTest, AStartRemovesWhatSavesCutShortLeftAndNothingOfTheUsers) {
+    const QString home = Sandbox::homePath();
+    const QStringList kept{"Library/appdata/im/signin.json"};
+    const QStringList cutShort{"Library/appdata/im/signin.json.saving-3f09ac",
+                               "Library/Preferences/settings.plist.saving-0a1b2c",
+                               "Library/appdata/im/110001/xmpp.json.saving-9e3d7f",
+                               "Documents/userLogin.plist.saving-ffffff",
+                               "Library/Caches/HSCache/totalLength.plist.saving-00aa11",
+                               "Library/Caches/HSCache/10001/totalLength.plist.saving-00aa22"};
+    const QStringList theUsers{"Documents/ChatFiles/c.saving-00cafe", "Documents/c.saving-00cafe",
+                               "Documents/settings.plist.saving-0a1b2c",
+                               "Library/appdata/im/110001/files/c.saving-00cafe",
+                               "Library/Caches/HSCache/10001/c.saving-00cafe"};
+    for (const QString &name : kept + cutShort + theUsers) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(home + "/" + name).path()));
+        QFile file(home + "/" + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("{}");
     }
+    ASSERT_EQ(QX_EMFileManager::chatFilesFolder(), home + "/Documents/ChatFiles");
     start();
-    EXPECT_FALSE(QFileInfo::exists(im + "/signin.json.saving-3f09ac"));
-    EXPECT_TRUE(QFileInfo::exists(im + "/signin.json"));
+    for (const QString &name : cutShort) {
+        EXPECT_FALSE(QFileInfo::exists(home + "/" + name)) << name.toStdString();
+    }
+    for (const QString &name : kept + theUsers) {
+        EXPECT_TRUE(QFileInfo::exists(home + "/" + name)) << name.toStdString();
+    }
 }
 
 TEST_F(StartUpTest, FirstScreenIsLaidOutForTheWindowSizeAsked) {

@@ -179,42 +179,49 @@ TEST(KeptFiles, ALinkAtThePathStaysAndWhatItPointsToIsReplaced) {
 }
 
 // What saves left when their process ended in their middle (a kill during a save of signin.json)
-// goes, in every folder under the one cleaned; a file, folder or link that only looks like one,
-// and whatever a link leads to, stays.
-TEST(KeptFiles, LeftoversOfSavesCutShortAreRemovedAndNothingElse) {
+// goes from the folder cleaned, and beside the file cleaned for, nowhere else: not from the folders
+// under them, not another file's beside it; and a file, folder or link that only looks like one, and
+// whatever a link leads to, stays.
+TEST(KeptFiles, LeftoversOfSavesCutShortAreRemovedWhereTheyAreLookedForAndNothingElse) {
     const QString home = Container::home();
     const QTemporaryDir outsideHome;
     ASSERT_TRUE(outsideHome.isValid());
     const QString outside = outsideHome.path();
-    const QStringList cutShort{"Library/appdata/im/signin.json.saving-0a1b2c", "Documents/userLogin.plist.saving-ffffff",
-                               "Library/Preferences/settings.plist.saving-000000",
-                               "Library/appdata/im/110001/xmpp.json.saving-9e3d7f", "Documents/.hidden.saving-abcdef"};
-    const QStringList lookAlikes{"Library/appdata/im/signin.json", "Documents/report.saving-12345",
-                                 "Documents/report.saving-ABCDEF", "Documents/report.saving-0a1b2cd",
-                                 "Documents/.saving-0a1b2c", "Documents/report.saving-0a1b2g"};
+    const QStringList cutShort{"Library/appdata/im/signin.json.saving-0a1b2c", "Library/appdata/im/.hidden.saving-abcdef",
+                               "Library/appdata/im/push.json.saving-000000", "Documents/userLogin.plist.saving-ffffff"};
+    const QStringList lookAlikes{"Library/appdata/im/signin.json", "Library/appdata/im/report.saving-12345",
+                                 "Library/appdata/im/report.saving-ABCDEF", "Library/appdata/im/report.saving-0a1b2cd",
+                                 "Library/appdata/im/.saving-0a1b2c", "Library/appdata/im/report.saving-0a1b2g",
+                                 // A folder under the one cleaned, and another file's leftover beside the one cleaned for.
+                                 "Library/appdata/im/110001/files/c.saving-00cafe", "Documents/report.saving-12abef",
+                                 "Documents/xuserLogin.plist.saving-ffffff", "Documents/ChatFiles/userLogin.plist.saving-ffffff"};
     for (const QString &name : cutShort + lookAlikes) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(home + "/" + name).path()));
         QFile file(home + "/" + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("{\"half");
     }
-    ASSERT_TRUE(QDir().mkpath(home + "/Documents/photos.saving-00aa00"));
+    ASSERT_TRUE(QDir().mkpath(home + "/Library/appdata/im/photos.saving-00aa00"));
     ASSERT_TRUE(AtomicFile::save(outside + "/book.vcf", "kept"));
     QFile elsewhere(outside + "/book.vcf.saving-00bb00");
     ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly));
     elsewhere.close();
-    ASSERT_TRUE(QFile::link(outside, home + "/Documents/linked"));
-    ASSERT_TRUE(QFile::link(outside + "/book.vcf", home + "/Documents/book.vcf.saving-00cc00"));
+    ASSERT_TRUE(QFile::link(outside, home + "/Library/appdata/im/linked"));
+    ASSERT_TRUE(QFile::link(outside + "/book.vcf", home + "/Library/appdata/im/book.vcf.saving-00cc00"));
+    ASSERT_TRUE(QFile::link(outside + "/book.vcf", home + "/Documents/userLogin.plist.saving-00dd00"));
 
-    EXPECT_EQ(AtomicFile::removeLeftovers(home), int(cutShort.size()));
+    EXPECT_EQ(AtomicFile::removeLeftovers(home + "/Library/appdata/im"), 3);
+    EXPECT_EQ(AtomicFile::removeLeftoversOf(home + "/Documents/userLogin.plist"), 1);
+    EXPECT_EQ(AtomicFile::removeLeftovers(home + "/Library/appdata/linked"), 0) << "a folder that is not there";
     for (const QString &name : cutShort) {
         EXPECT_FALSE(QFileInfo::exists(home + "/" + name)) << name.toStdString();
     }
     for (const QString &name : lookAlikes) {
         EXPECT_TRUE(QFileInfo(home + "/" + name).isFile()) << name.toStdString();
     }
-    EXPECT_TRUE(QFileInfo(home + "/Documents/photos.saving-00aa00").isDir());
-    EXPECT_TRUE(QFileInfo(home + "/Documents/book.vcf.saving-00cc00").isSymLink());
+    EXPECT_TRUE(QFileInfo(home + "/Library/appdata/im/photos.saving-00aa00").isDir());
+    EXPECT_TRUE(QFileInfo(home + "/Library/appdata/im/book.vcf.saving-00cc00").isSymLink());
+    EXPECT_TRUE(QFileInfo(home + "/Documents/userLogin.plist.saving-00dd00").isSymLink());
     EXPECT_TRUE(QFileInfo::exists(outside + "/book.vcf.saving-00bb00")) << "a link is not followed";
     EXPECT_EQ(keptBytes(outside + "/book.vcf"), "kept");
 }
