@@ -7,6 +7,8 @@
 #include "platform/im/EMService.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
+#include "platform/ui/ImageDecoder.h"
+#include "uikit/QX_PhotoViewController.h"
 
 #include <QTimer>
 
@@ -60,7 +62,7 @@ std::optional<EMMessageBody> QX_SendMessageUtil::getMessageBodyWithMessageType(q
     case 0:
         return EMTextMessageBody::initWithText(m.text);
     case 1:
-        return EMImageMessageBody::initWithData(m.imgData, m.imgData);
+        return EMImageMessageBody::initWithData(m.imgData, thumbnailForImageData(m.imgData));
     case 2: {
         EMVoiceMessageBody body = EMVoiceMessageBody::initWithLocalPath(m.loaclPath, m.displayName);
         body.duration = static_cast<int>(m.duration);
@@ -77,6 +79,11 @@ std::optional<EMMessageBody> QX_SendMessageUtil::getMessageBodyWithMessageType(q
     default:
         return std::nullopt;
     }
+}
+
+QByteArray QX_SendMessageUtil::thumbnailForImageData(const QByteArray &data) {
+    const QImage picture = ImageDecoder::decode(data, kThumbnailPixels);
+    return picture.isNull() ? QByteArray() : QX_PhotoViewController::jpegDataForImage(picture);
 }
 
 void QX_SendMessageUtil::sendSingleChatMessageWithMessageType(qint64 type, const QX_MessageUtilModel &m,

@@ -3,6 +3,7 @@
 #include "im/QX_MessageUtilModel.h"
 #include "platform/im/EMMessage.h"
 
+#include <QByteArray>
 #include <QPointer>
 #include <QVariantMap>
 #include <functional>
@@ -32,10 +33,18 @@ public:
                                               Block sendSuccess, Block sendFailed, Block sendComplete);
     void sendCircleChatMessageWithMessageType(qint64 messageType, const QX_MessageUtilModel &model,
                                               Block sendSuccess, Block sendFailed, Block sendComplete);
-    // 0 text, 1 image (the data as image and thumbnail), 2 voice, 3 video, 4 location, 5 file,
-    // 6 rich link (the notice text); none for other types.
+    // 0 text, 1 image (the data as the image, with its thumbnail), 2 voice, 3 video, 4 location,
+    // 5 file, 6 rich link (the notice text); none for other types.
     [[nodiscard]] static std::optional<EMMessageBody> getMessageBodyWithMessageType(qint64 messageType,
                                                                                   const QX_MessageUtilModel &model);
+    // The most pixels of a picture message's thumbnail: what covers its bubble (a third of the
+    // screen's width, taller or wider as the picture is) on a phone of three pixels a point, for
+    // every proportion the bubble takes.
+    static constexpr qint64 kThumbnailPixels = 400 * 400;
+    // The thumbnail a picture message carries beside its picture: the picture fitted into
+    // kThumbnailPixels, as a JPEG as the photo picker makes one (QX_PhotoViewController); empty
+    // when the data is no picture the decoder reads.
+    [[nodiscard]] static QByteArray thumbnailForImageData(const QByteArray &data);
     // Sends an existing message's body to the model's target. A file or video attachment is
     // re-sent from a copy in the target's folder; when that copy is refused (an unusable name)
     // or fails, nothing is sent: sendComplete, then sendFailed with the message marked failed.

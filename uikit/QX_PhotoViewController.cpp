@@ -86,6 +86,10 @@ void QX_PhotoViewController::openPicker() {
             [self] {
                 if (self)
                     self->pickerCancelled();
+            },
+            [self](PhotoAlbum::Refusal refusal) {
+                if (self)
+                    self->albumRefused(refusal);
             });
     } else if (hasCameraPicker_) {
         Camera::takePicture(
@@ -125,6 +129,13 @@ void QX_PhotoViewController::albumPicked(const QList<MediaImage> &images) {
     photoArr_ = images;
     processingImagesWithImageArray(photoArr_);
     dismissSelf();
+}
+
+void QX_PhotoViewController::albumRefused(PhotoAlbum::Refusal refusal) {
+    // Over the window of the screen the picture was for, as that screen's notices show: it stays
+    // when this one goes, above whatever that screen has at its bottom (a chat's input panels).
+    if (vc_ && presentingViewController())
+        NoticeView::showText(vc_->window(), PhotoAlbum::messageFor(refusal), 2.0);
 }
 
 void QX_PhotoViewController::cameraShot(const MediaImage &image) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/MediaImage.h"
+#include "platform/media/PhotoAlbum.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/WeakDelegate.h"
 #include "uikit/QX_PhotoDataModel.h"
@@ -20,7 +21,9 @@ public:
 // A short-lived transparent screen that runs the album picker (type 0, up to a maximum count) or
 // the camera (type 1) over the presenting screen and hands the photos, as JPEG data with file
 // names, to its delegate in one call. Cancelling hands over nothing. Made for one request: after
-// a pick, a cancel, a shot or the no-camera alert it dismisses itself (and is deleted).
+// a pick, a cancel, a shot or the no-camera alert it dismisses itself (and is deleted). The album's
+// pictures are read off the main thread (PhotoAlbum), this screen staying up meanwhile; a picked
+// file that gives no picture is told on the presenting screen (PhotoAlbum::messageFor).
 class QX_PhotoViewController final : public ViewController {
     Q_OBJECT
 public:
@@ -61,6 +64,7 @@ private:
     void openPicker();
     void showNoCameraAlert();
     void albumPicked(const QList<MediaImage> &images);
+    void albumRefused(PhotoAlbum::Refusal refusal);
     void cameraShot(const MediaImage &image);
     void pickerCancelled();
     void dismissSelf();

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QImageReader>
 #include <QBuffer>
 
@@ -61,7 +60,12 @@ EMImageMessageBody EMImageMessageBody::initWithData(const QByteArray &data,
     if (!writeFile(body.localPath, data)) body.localPath.clear();
     body.displayName = QFileInfo(body.localPath).fileName();
     body.fileLength = data.size();
-    body.size = QImage::fromData(data).size();
+    // From the header alone: the picture is the sender's and may be large, and this runs on the
+    // main thread as the message is made.
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    body.size = QImageReader(&buffer).size();
     if (!body.size.isValid()) body.size = QSize();
     if (!thumbnailData.isEmpty()) {
         body.thumbnailLocalPath = outboxFile(QStringLiteral("_thumb") + imageSuffix(thumbnailData));

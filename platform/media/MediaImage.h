@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QSize>
-#include <QString>
 
 // How a stored bitmap must be turned to be seen upright, as cameras tag their pictures.
 // The numbering is the phone platform's (up 0 ... right-mirrored 7), not the EXIF one.
@@ -17,7 +16,8 @@ enum class ImageOrientation {
     RightMirrored = 7,
 };
 
-// A picture as the album or the camera hands it over: the bitmap as stored plus its orientation tag.
+// A picture as the album or the camera hands it over: the bitmap as stored plus its orientation tag
+// (the album hands its pictures over upright).
 struct MediaImage {
     QImage bitmap;
     ImageOrientation orientation = ImageOrientation::Up;
@@ -25,8 +25,4 @@ struct MediaImage {
     // The size as shown: width and height swap for the four left and right orientations.
     [[nodiscard]] QSize size() const;
     [[nodiscard]] bool isNull() const { return bitmap.isNull(); }
-
-    // Reads a picture file keeping its stored orientation tag instead of applying it.
-    // A file that cannot be read gives a null image.
-    [[nodiscard]] static MediaImage fromFile(const QString &path);
 };

@@ -2,12 +2,14 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
+#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/ScreenBound.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -17,6 +19,9 @@
 
 #include <memory>
 #include <utility>
+
+const QString PhotoAlbum::kTooLargeMessage = QStringLiteral("图片太大，无法发送");
+const QString PhotoAlbum::kNotAPictureMessage = QStringLiteral("无法读取该图片");
 
 namespace {
 
@@ -29,29 +34,100 @@ void onMainQueue(std::function<void()> work) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 
-void report(const std::optional<QList<MediaImage>> &images, const PhotoAlbum::Picked &picked,
-            const PhotoAlbum::Cancelled &cancelled) {
-    if (images && !images->isEmpty()) {
-        if (picked)
-            picked(*images);
-    } else if (cancelled) {
-        cancelled();
+struct AlbumCallbacks {
+    PhotoAlbum::Picked picked;
+    PhotoAlbum::Cancelled cancelled;
+    PhotoAlbum::Refused refused;
+};
+
+// What the picked files gave, in their order: a picture, or why none.
+struct AlbumReading {
+    AlbumCallbacks callbacks;
+    QList<QImage> pictures;
+    QList<std::optional<PhotoAlbum::Refusal>> refusals;
+    qsizetype pending = 0;
+};
+
+// On a decoding thread: the picture of the file at `path`, upright, at most kMaxPixels large, or
+// null with the reason in `refusal`. Only the header is read of a picture the bounds refuse.
+QImage albumPictureAt(const QString &path, std::optional<PhotoAlbum::Refusal> *refusal) {
+    QFile file(path);
+    const ImageDecoder::Header header =
+        file.open(QIODevice::ReadOnly) ? ImageDecoder::readHeader(&file) : ImageDecoder::Header{};
+    file.close();
+    if (header.format.isEmpty()) {
+        *refusal = PhotoAlbum::Refusal::NotAPicture;
+        return {};
+    }
+    if (!header.acceptsAtMost(PhotoAlbum::kMaxPixels)) {
+        *refusal = PhotoAlbum::Refusal::TooLarge;
+        return {};
+    }
+    QImage picture = ImageDecoder::decodeFile(path, PhotoAlbum::kMaxPixels);
+    if (picture.isNull()) {
+        *refusal = PhotoAlbum::Refusal::NotAPicture;
+    }
+    return picture;
+}
+
+void report(const QList<MediaImage> &images, const AlbumCallbacks &callbacks) {
+    if (!images.isEmpty()) {
+        if (callbacks.picked)
+            callbacks.picked(images);
+    } else if (callbacks.cancelled) {
+        callbacks.cancelled();
     }
 }
 
-QList<MediaImage> readFiles(const QStringList &paths, int maxCount) {
+void reportReading(const AlbumReading &reading) {
+    std::optional<PhotoAlbum::Refusal> refused;
     QList<MediaImage> images;
-    for (const QString &path : paths) {
-        if (images.size() >= maxCount)
-            break;
-        MediaImage image = MediaImage::fromFile(path);
-        if (!image.isNull())
-            images.append(std::move(image));
+    for (qsizetype i = 0; i < reading.pictures.size(); ++i) {
+        if (!reading.pictures.at(i).isNull()) {
+            images.append(MediaImage{reading.pictures.at(i), ImageOrientation::Up});
+        } else if (const std::optional<PhotoAlbum::Refusal> refusal = reading.refusals.at(i)) {
+            refused = refused == PhotoAlbum::Refusal::TooLarge ? refused : refusal;
+        }
     }
-    return images;
+    if (refused && reading.callbacks.refused) {
+        reading.callbacks.refused(*refused);
+    }
+    report(images, reading.callbacks);
+}
+
+// Reads the first `maxCount` of `paths` on the decoding threads and reports on the main thread,
+// unless `context` is given and gone by then.
+void readFiles(const QStringList &paths, int maxCount, QObject *context, AlbumCallbacks callbacks) {
+    const QStringList chosen = paths.mid(0, maxCount);
+    if (chosen.isEmpty()) {
+        onMainQueue([callbacks = std::move(callbacks)] { report({}, callbacks); });
+        return;
+    }
+    auto reading = std::make_shared<AlbumReading>();
+    reading->callbacks = std::move(callbacks);
+    reading->pictures.resize(chosen.size());
+    reading->refusals.resize(chosen.size());
+    reading->pending = chosen.size();
+    for (qsizetype i = 0; i < chosen.size(); ++i) {
+        // Written on the decoding thread before its picture is handed over, read after.
+        auto refusal = std::make_shared<std::optional<PhotoAlbum::Refusal>>();
+        ImageDecoder::decodeInBackground(
+            [path = chosen.at(i), refusal] { return albumPictureAt(path, refusal.get()); }, context,
+            [reading, refusal, i](const QImage &picture) {
+                reading->pictures[i] = picture;
+                reading->refusals[i] = *refusal;
+                if (--reading->pending == 0) {
+                    reportReading(*reading);
+                }
+            });
+    }
 }
 
 }  // namespace
+
+QString PhotoAlbum::messageFor(Refusal refusal) {
+    return refusal == Refusal::TooLarge ? kTooLargeMessage : kNotAPictureMessage;
+}
 
 void PhotoAlbum::setSource(Source source) {
     testSource() = std::move(source);
@@ -61,15 +137,23 @@ bool PhotoAlbum::hasSource() {
     return bool(testSource());
 }
 
-void PhotoAlbum::pickImages(QWidget *parent, int maxCount, Picked picked, Cancelled cancelled) {
+void PhotoAlbum::pickImages(QWidget *parent, int maxCount, Picked picked, Cancelled cancelled, Refused refused) {
     const int limit = qMax(1, maxCount);
+    AlbumCallbacks callbacks{std::move(picked), std::move(cancelled), std::move(refused)};
     if (testSource()) {
         Source source = testSource();
-        onMainQueue([source, limit, picked = std::move(picked), cancelled = std::move(cancelled)] {
-            std::optional<QList<MediaImage>> images = source(limit);
-            if (images && images->size() > limit)
-                images->resize(limit);
-            report(images, picked, cancelled);
+        QPointer<QWidget> owner(parent);
+        const bool owned = parent != nullptr;
+        onMainQueue([source, limit, owner, owned, callbacks = std::move(callbacks)]() mutable {
+            if (owned && !owner) {
+                return;
+            }
+            const std::optional<QStringList> files = source(limit);
+            if (!files) {
+                report({}, callbacks);
+                return;
+            }
+            readFiles(*files, limit, owner, std::move(callbacks));
         });
         return;
     }
@@ -112,17 +196,21 @@ void PhotoAlbum::pickImages(QWidget *parent, int maxCount, Picked picked, Cancel
             }
         });
     }
+    QPointer<QWidget> owner(parent);
+    const bool owned = parent != nullptr;
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog,
-                     [done, limit, picked, cancelled](const QStringList &files) {
-                         if (std::exchange(*done, true))
+                     [done, limit, owner, owned, callbacks](const QStringList &files) {
+                         if (std::exchange(*done, true) || (owned && !owner))
                              return;
-                         const QList<MediaImage> images = readFiles(files, limit);
-                         onMainQueue([images, picked, cancelled] { report(images, picked, cancelled); });
+                         readFiles(files, limit, owner, callbacks);
                      });
-    QObject::connect(dialog, &QDialog::rejected, dialog, [done, cancelled] {
+    QObject::connect(dialog, &QDialog::rejected, dialog, [done, cancelled = callbacks.cancelled] {
         if (std::exchange(*done, true))
             return;
-        onMainQueue([cancelled] { report(std::nullopt, {}, cancelled); });
+        onMainQueue([cancelled] {
+            if (cancelled)
+                cancelled();
+        });
     });
     dialog->open();
 }

@@ -1,6 +1,8 @@
 #include "tests/im/HubFixture.h"
 
+#include "AlbumFiles.h"
 #include "FullDisk.h"
+#include "Pictures.h"
 #include "RecipientPicker.h"
 
 #include "TextFit.h"
@@ -43,6 +45,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -71,6 +74,15 @@ protected:
         nav_->pushViewController(chat, false);
         ui::processEvents(6);
         return chat;
+    }
+    // The item of the chat's "more" panel titled `title`.
+    static QPushButton *addMoreItem(QX_EMChatMessageController *chat, const QString &title) {
+        for (QPushButton *item : chat->msgInputView()->keyboardViewAddMore()->findChildren<QPushButton *>()) {
+            if (item->text() == title) {
+                return item;
+            }
+        }
+        return nullptr;
     }
     QX_EMChatMessageController *openCircle(const QString &imGroupId) {
         auto *chat = new QX_EMChatMessageController(1, QStringLiteral("篮球圈"));
@@ -1004,12 +1016,7 @@ TEST_F(ChatScreenTest, APictureFromTheAlbumLeavesTheListItsFullHeight) {
     ui::tap(bar->btnAddMore());
     settleSlides();
     EXPECT_EQ(chat->chatListView()->height(), 554 - 216);
-    QPushButton *pictures = nullptr;
-    for (QPushButton *item : bar->keyboardViewAddMore()->findChildren<QPushButton *>()) {
-        if (item->text() == QStringLiteral("图片")) {
-            pictures = item;
-        }
-    }
+    QPushButton *pictures = addMoreItem(chat, QStringLiteral("图片"));
     ASSERT_NE(pictures, nullptr);
     ASSERT_TRUE(ui::tap(pictures));
     settleSlides();
@@ -1035,6 +1042,59 @@ TEST_F(ChatScreenTest, APictureFromTheAlbumLeavesTheListItsFullHeight) {
     EXPECT_EQ(bar->y(), 667 - 50);
     EXPECT_EQ(chat->chatListView()->geometry(), QRect(0, 64, 375, 554)) << "no tap needed to get the list back";
     ui::screenshot(QStringLiteral("ChatScreen_after_album"));
+}
+
+// The user's own picture, of any size, from the album: a PNG of 5600 x 5600 pixels is read while
+// the chat goes on (the event loop gets to what was posted as the read began before the picture
+// is there), then sent at the album's size (1656 x 1656, a JPEG as the photo picker makes one)
+// with a thumbnail of its own (400 x 400, a fraction of the picture's bytes), not the picture
+// again. One too large to read (20000 x 20000) says it cannot be sent, and nothing is sent.
+TEST_F(ChatScreenTest, APictureFromTheAlbumIsReadAsTheChatGoesOnAndSentWithItsThumbnail) {
+    QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
+    waitForBar(chat);
+    const auto pickFromTheAlbum = [&] {
+        ui::tap(chat->msgInputView()->btnAddMore());
+        settleSlides();
+        QPushButton *pictures = addMoreItem(chat, QStringLiteral("图片"));
+        ASSERT_NE(pictures, nullptr);
+        ASSERT_TRUE(ui::tap(pictures));
+    };
+    const auto rows = [chat] { return chat->chatListView()->datasource().size(); };
+
+    const QString large = ui::albumFile(ui::rgbPng(QSize(5600, 5600), false), QStringLiteral("large.png"));
+    std::optional<qsizetype> rowsAtMarker;
+    PhotoAlbum::setSource([&](int) {
+        // Posted as the read begins: the event loop gets to it before the picture is read.
+        QMetaObject::invokeMethod(qApp, [&] { rowsAtMarker = rows(); }, Qt::QueuedConnection);
+        return std::optional<QStringList>(QStringList{large});
+    });
+    pickFromTheAlbum();
+    ASSERT_TRUE(ui::waitFor([&] { return rows() == 1; }, 20000, "the picture sent"));
+    settle();
+    EXPECT_EQ(rowsAtMarker, std::optional<qsizetype>(0)) << "the main thread went on while the picture was read";
+    const EMImageMessageBody *sent = chat->chatListView()->datasource().first()->bodyAs<EMImageMessageBody>();
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->size, QSize(1656, 1656));
+    QImageReader picture(sent->localPath);
+    EXPECT_EQ(picture.format(), QByteArray("jpeg"));
+    EXPECT_EQ(picture.size(), QSize(1656, 1656));
+    EXPECT_LE(QFileInfo(sent->localPath).size(), 512000);
+    ASSERT_FALSE(sent->thumbnailLocalPath.isEmpty());
+    EXPECT_EQ(QImageReader(sent->thumbnailLocalPath).size(), QSize(400, 400));
+    EXPECT_LT(QFileInfo(sent->thumbnailLocalPath).size() * 4, QFileInfo(sent->localPath).size());
+    EXPECT_TRUE(ui::waitFor([this] { return window_->presentedControllers().isEmpty(); }, 5000, "the picker gone"));
+
+    PhotoAlbum::setSource(ui::choosing(QStringList{ui::albumFile(
+        ui::claimingSize(ui::rgbPng(QSize(64, 64), false), QSize(20000, 20000)), QStringLiteral("huge.png"))}));
+    pickFromTheAlbum();
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(QStringLiteral("图片太大，无法发送")); }, 5000,
+                            "the notice"));
+    ASSERT_TRUE(ui::waitFor([this] { return window_->presentedControllers().isEmpty(); }, 5000, "the picker gone"));
+    settle();
+    EXPECT_EQ(rows(), 1) << "nothing more sent";
+    EXPECT_EQ(nav_->topViewController(), chat);
+    ui::screenshot(QStringLiteral("ChatScreen_picture_too_large"));
+    PhotoAlbum::setSource({});
 }
 
 // A row that leaves the open chat (deleted from its menu, or taken back by its sender) moves the

@@ -23,6 +23,7 @@
 #include "tools/devserver/lib/DevPaths.h"
 #include "uikit/QX_IconTapScrollView.h"
 #include "uikit/QX_LoadStateView.h"
+#include "AlbumFiles.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -534,7 +535,7 @@ TEST_F(CircleScreenTest, ANewIconFromTheAlbum) {
             line[x] = random.generate() | 0xff000000u;
         }
     }
-    PhotoAlbum::setSource([noise](int) { return std::optional<QList<MediaImage>>(QList<MediaImage>{MediaImage{noise}}); });
+    PhotoAlbum::setSource(ui::choosing({noise}));
     serve(circleRecord());
     server_.on(persontest::kChat, "updategroupimage.json", okReply());
     QX_EMGropController *screen = open(0);
@@ -663,7 +664,7 @@ TEST_F(CircleScreenTest, TheServersRefusalIsShown) {
     UserDefaults::standard().setString("cert", "dev-cert-10001-7f3a9c2e5b8d4e61");
     QImage picture(40, 40, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    PhotoAlbum::setSource([picture](int) { return std::optional<QList<MediaImage>>(QList<MediaImage>{MediaImage{picture}}); });
+    PhotoAlbum::setSource(ui::choosing({picture}));
 
     showStack();
     push(new ViewController);

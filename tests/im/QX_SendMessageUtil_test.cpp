@@ -17,9 +17,11 @@
 #include "tests/xmppsupport/ClientSignIn.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace {
 
@@ -168,6 +170,49 @@ TEST_F(SendMessageUtil, EveryBodyKindArrivesWithItsMaterial) {
     ASSERT_TRUE(document);
     EXPECT_EQ(document->bodyAs<EMFileMessageBody>()->displayName, "doc.pdf");
     EXPECT_FALSE(QX_SendMessageUtil::getMessageBodyWithMessageType(7, model).has_value());
+}
+
+// A picture goes with a thumbnail of its own, not the picture again: the picture as the picker
+// made it (1242 x 2208, its size read from its header), the thumbnail fitted into 400 x 400
+// pixels in its proportions (300 x 533), a fraction of its bytes, both reaching the peer. Data
+// that is no picture is sent as given, without a thumbnail.
+TEST_F(SendMessageUtil, APictureGoesWithAThumbnailOfItsOwn) {
+    QImage photo(1242, 2208, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            photo.setPixel(x, y, qRgb((x * 7) % 256, (y * 3) % 256, ((x ^ y) * 5) % 256));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "JPEG", 90));
+    QX_MessageUtilModel model = QX_MessageUtilModel::init();
+    model.setSingleMessageExtionWithFriendId(kPeer);
+    model.imgData = jpeg;
+
+    const EMMessagePtr got = sendAndReceive(0, 1, model);
+    ASSERT_TRUE(got);
+    const EMImageMessageBody *sent = sent_->bodyAs<EMImageMessageBody>();
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->size, QSize(1242, 2208));
+    QFile picture(sent->localPath);
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(picture.readAll(), jpeg);
+    ASSERT_FALSE(sent->thumbnailLocalPath.isEmpty());
+    QImageReader thumbnail(sent->thumbnailLocalPath);
+    EXPECT_EQ(thumbnail.format(), QByteArray("jpeg"));
+    EXPECT_EQ(thumbnail.size(), QSize(300, 533));
+    EXPECT_LT(QFileInfo(sent->thumbnailLocalPath).size() * 4, jpeg.size());
+    const EMImageMessageBody *received = got->bodyAs<EMImageMessageBody>();
+    ASSERT_NE(received, nullptr);
+    EXPECT_FALSE(received->thumbnailRemotePath.isEmpty());
+    EXPECT_NE(received->thumbnailRemotePath, received->remotePath);
+
+    model.imgData = QByteArray("no picture");
+    ASSERT_TRUE(sendAndReceive(0, 1, model));
+    EXPECT_TRUE(sent_->bodyAs<EMImageMessageBody>()->thumbnailLocalPath.isEmpty());
+    EXPECT_EQ(sent_->bodyAs<EMImageMessageBody>()->size, QSize());
 }
 
 TEST_F(SendMessageUtil, RichLinkCarriesOneEntryInSingleChatsOnly) {

@@ -15,6 +15,7 @@
 #include "tools/devserver/lib/HonourData.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_KitButton.h"
+#include "AlbumFiles.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -94,10 +95,7 @@ TEST_F(HonoursDevServerTest, AnHonourAddedWithTwoAlbumPicturesShowsInTheList) {
     ui::spin();
     QImage picture(30, 20, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
-    PhotoAlbum::setSource([picture](int) {
-        return std::optional<QList<MediaImage>>(
-            {MediaImage{picture, ImageOrientation::Up}, MediaImage{picture, ImageOrientation::Up}});
-    });
+    PhotoAlbum::setSource(ui::choosing({picture, picture}));
     ASSERT_TRUE(ui::tap(editor->awardView()->addImgBtn()));
     ui::spin();
     ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("从相册选择")));

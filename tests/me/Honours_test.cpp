@@ -19,6 +19,7 @@
 #include "uikit/QX_KitButton.h"
 #include "uikit/QX_KitDatePicker.h"
 #include "uikit/QX_KitPickerToolbar.h"
+#include "AlbumFiles.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -115,13 +116,14 @@ protected:
     }
     // Picks `count` pictures from the album through the add button's sheet.
     void pickFromAlbum(int count) {
-        PhotoAlbum::setSource([this, count](int maxCount) {
+        QList<QImage> pictures;
+        for (int i = 0; i < count; ++i) {
+            pictures << samplePicture(qRgb(40 * i, 120, 200));
+        }
+        const QStringList files = ui::albumFiles(pictures);
+        PhotoAlbum::setSource([this, files](int maxCount) {
             albumMax_ = maxCount;
-            QList<MediaImage> images;
-            for (int i = 0; i < count; ++i) {
-                images << MediaImage{samplePicture(qRgb(40 * i, 120, 200)), ImageOrientation::Up};
-            }
-            return std::optional<QList<MediaImage>>(images);
+            return std::optional<QStringList>(files);
         });
         ASSERT_TRUE(ui::tap(form()->addImgBtn()));
         ui::spin();

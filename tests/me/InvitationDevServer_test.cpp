@@ -12,6 +12,7 @@
 #include "tools/devserver/lib/DevPaths.h"
 #include "tools/devserver/lib/DevSessions.h"
 #include "tools/devserver/lib/InvitationData.h"
+#include "AlbumFiles.h"
 
 #include <QPainter>
 
@@ -60,9 +61,7 @@ TEST_F(InvitationDevServerTest, TheSecondAccountsCodeFromTheAlbumIsRecordedOnce)
         QPainter painter(&photo);
         painter.drawImage(0, 0, QRCodeGenerator::image(QStringLiteral("10002"), 200));
     }
-    PhotoAlbum::setSource([photo](int) {
-        return std::optional<QList<MediaImage>>(QList<MediaImage>{MediaImage{photo, ImageOrientation::Up}});
-    });
+    PhotoAlbum::setSource(ui::choosing({photo}));
     show(new ViewController);
     auto *screen = new InviteFriendViewController;
     nav_->pushViewController(screen, false);

@@ -17,6 +17,7 @@
 #include "platform/qr/QRCodeScanner.h"
 #include "platform/ui/AlertController.h"
 #include "uikit/QX_ImageButton.h"
+#include "AlbumFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -450,10 +451,11 @@ TEST_F(InviteScanTest, ACodeFromTheAlbumIsSentLikeALiveOne) {
     // No camera: after its alert the album still reads the second account's code.
     const QImage photo = frameWithCode(QStringLiteral("10002"), QPoint(188, 300));
     int asked = 0;
+    const QStringList photoFile = ui::albumFiles({photo});
     PhotoAlbum::setSource([&](int maxCount) {
         ++asked;
         EXPECT_EQ(maxCount, 1);
-        return std::optional<QList<MediaImage>>(QList<MediaImage>{MediaImage{photo, ImageOrientation::Up}});
+        return std::optional<QStringList>(photoFile);
     });
     open();
     ASSERT_TRUE(ui::tapAlertAction("确定"));
@@ -469,9 +471,10 @@ TEST_F(InviteScanTest, AnAlbumPictureWithoutACodeAsksToPickAgain) {
     QImage blank(300, 300, QImage::Format_RGB32);
     blank.fill(Qt::white);
     int asked = 0;
+    const QStringList blankFile = ui::albumFiles({blank});
     PhotoAlbum::setSource([&](int) {
         ++asked;
-        return std::optional<QList<MediaImage>>(QList<MediaImage>{MediaImage{blank, ImageOrientation::Up}});
+        return std::optional<QStringList>(blankFile);
     });
     useCamera({frameWithCode(QString(), kInsideBox)});
     open();
@@ -485,13 +488,11 @@ TEST_F(InviteScanTest, AnAlbumPictureWithoutACodeAsksToPickAgain) {
     ASSERT_TRUE(ui::tapAlertAction("不是，我重选"));
     ASSERT_TRUE(ui::waitFor([&] { return asked == 2; }, 5000, "the album again"));
 
-    // A cancelled pick returns to scanning.
-    ui::spin();
-    while (ui::visibleAlert()) {
-        ASSERT_TRUE(ui::tapAlertAction("不是，我重选"));
-        PhotoAlbum::setSource([](int) { return std::optional<QList<MediaImage>>(); });
-        ui::spin();
-    }
+    // A cancelled pick returns to scanning. The picture picked again is read first, off the main
+    // thread: the question comes again once it is.
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleAlert() != nullptr; }, 5000, "the question again"));
+    PhotoAlbum::setSource([](int) { return std::optional<QStringList>(); });
+    ASSERT_TRUE(ui::tapAlertAction("不是，我重选"));
     ASSERT_TRUE(ui::waitFor([&] { return screen_->isScanning(); }, 5000, "scanning again"));
     ASSERT_TRUE(server_.waitUntilAllArrived());
     EXPECT_TRUE(server_.requests().isEmpty());

@@ -13,6 +13,7 @@
 #include "tools/devserver/lib/FileStore.h"
 #include "tools/devserver/lib/PersonalData.h"
 #include "uikit/QX_FieldButton.h"
+#include "AlbumFiles.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -86,7 +87,7 @@ TEST_F(PersonalDevServerTest, SavedBasicInformationAndPortraitComeBack) {
     ui::spin();
     QImage photo(64, 64, QImage::Format_RGB32);
     photo.fill(Qt::darkGreen);
-    PhotoAlbum::setSource([photo](int) { return std::optional<QList<MediaImage>>({MediaImage{photo, ImageOrientation::Up}}); });
+    PhotoAlbum::setSource(ui::choosing({photo}));
     ASSERT_TRUE(ui::tap(page->personalView()->headBtn()));
     ui::spin();
     ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("从相册选择")));

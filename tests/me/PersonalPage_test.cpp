@@ -15,6 +15,7 @@
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_KitScreen.h"
 #include "uikit/QX_PlaceholderTextView.h"
+#include "AlbumFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -95,7 +96,7 @@ public:
     }
     void pickFromAlbum(const QImage &picture) {
         waitUntilLoaded();
-        PhotoAlbum::setSource([picture](int) { return std::optional<QList<MediaImage>>({MediaImage{picture, ImageOrientation::Up}}); });
+        PhotoAlbum::setSource(ui::choosing({picture}));
         ASSERT_TRUE(ui::tap(view()->headBtn()));
         ui::spin();
         ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("从相册选择")));

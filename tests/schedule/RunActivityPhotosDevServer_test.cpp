@@ -10,6 +10,7 @@
 #include "platform/media/PhotoAlbum.h"
 #include "schedule/resources/QX_RunResourcesCell.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
+#include "AlbumFiles.h"
 
 #include <QImage>
 #include <QLabel>
@@ -83,7 +84,7 @@ TEST_F(RunActivityPhotosDevServer, AMemberAddsAPhotoFromTheAlbumUnderTheActivity
 
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
-    PhotoAlbum::setSource([picture](int) { return std::optional<QList<MediaImage>>(QList<MediaImage>{MediaImage{picture}}); });
+    PhotoAlbum::setSource(ui::choosing({picture}));
     ASSERT_TRUE(ui::tap(QStringLiteral("addMoreBtn")));
     ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "the add sheet"));
     ASSERT_TRUE(ui::tapAlertAction(t("照片")));

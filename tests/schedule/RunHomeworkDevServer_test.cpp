@@ -6,6 +6,7 @@
 #include "schedule/resources/QX_RunCreatHomeworkView.h"
 #include "schedule/resources/QX_RunHomeworkController.h"
 #include "schedule/resources/QX_RunResourcesServer.h"
+#include "AlbumFiles.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -40,7 +41,7 @@ TEST_F(RunHomeworkDevServerTest, TheOwnerPublishesAPhotoFromTheAlbumThatTheOther
     ASSERT_TRUE(ui::type(screen->homeworkView()->publistHomeworkNameTf(), QStringLiteral("课堂照片")));
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::blue);
-    PhotoAlbum::setSource([picture](int) { return std::optional<QList<MediaImage>>(QList<MediaImage>{MediaImage{picture}}); });
+    PhotoAlbum::setSource(ui::choosing({picture}));
     ASSERT_TRUE(ui::tap(QStringLiteral("selectHomeworkFile")));
     ASSERT_TRUE(ui::waitFor([] { return ui::readAlert().present; }, 5000, "sheet"));
     ASSERT_TRUE(ui::tapAlertAction(t("照片")));

@@ -13,6 +13,7 @@
 #include "schedule/resources/QX_RunResourcesCell.h"
 #include "uikit/UITableView_EmptyData.h"
 #include "TextFit.h"
+#include "AlbumFiles.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -183,10 +184,7 @@ TEST_F(RunHomeworkTest, PhotoUploadsJoinTheFormAndAreKeptLocally) {
     ASSERT_TRUE(ui::type(screen->homeworkView()->publistHomeworkNameTf(), QStringLiteral("实验报告")));
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    PhotoAlbum::setSource([picture](int) {
-        return std::optional<QList<MediaImage>>(
-            QList<MediaImage>{MediaImage{picture}, MediaImage{picture}, MediaImage{picture}});
-    });
+    PhotoAlbum::setSource(ui::choosing({picture, picture, picture}));
     // The album names photos by the time they were picked; the second one is refused by name.
     auto named = std::make_shared<std::atomic<int>>(0);
     server_.on(kHomeworkFileModule, kHomeworkUpload, [named](const TestServer::Request &request) {

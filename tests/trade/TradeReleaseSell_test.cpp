@@ -20,6 +20,7 @@
 #include "uikit/QX_PlaceholderTextView.h"
 #include "uikit/QX_SelectedView.h"
 #include "uikit/UIView_Common.h"
+#include "AlbumFiles.h"
 
 #include <QApplication>
 #include <QTextCursor>
@@ -95,13 +96,14 @@ public:
     // kept in `offered_`.
     QStringList pick(int count) {
         const QStringList names = nextNames(count);
-        PhotoAlbum::setSource([this, count](int maxCount) -> std::optional<QList<MediaImage>> {
+        QList<QImage> pictures;
+        for (int i = 0; i < count; ++i) {
+            pictures << solid(20 + i).bitmap;
+        }
+        const QStringList files = ui::albumFiles(pictures);
+        PhotoAlbum::setSource([this, files](int maxCount) -> std::optional<QStringList> {
             offered_ = maxCount;
-            QList<MediaImage> images;
-            for (int i = 0; i < count; ++i) {
-                images << solid(20 + i);
-            }
-            return images;
+            return files;
         });
         EXPECT_TRUE(ui::tap(form()->addPhotoBtn()));
         ui::spin();

@@ -1,6 +1,8 @@
 #include "platform/media/Camera.h"
 #include "platform/media/MediaImage.h"
 #include "platform/media/PhotoAlbum.h"
+#include "AlbumFiles.h"
+#include "Pictures.h"
 #include "TextFit.h"
 #include "Ui.h"
 #include "WaitLimit.h"
@@ -73,9 +75,7 @@ QFileDialog *shownAlbum() {
 }  // namespace
 
 TEST_F(Media, albumSourceAnswersLaterWithAtMostTheMaximumInOrder) {
-    PhotoAlbum::setSource([](int) -> std::optional<QList<MediaImage>> {
-        return QList<MediaImage>{{sized(1, 1)}, {sized(2, 2)}, {sized(3, 3)}};
-    });
+    PhotoAlbum::setSource(ui::choosing({sized(1, 1), sized(2, 2), sized(3, 3)}));
     QList<int> widths;
     bool cancelled = false;
     PhotoAlbum::pickImages(nullptr, 2, [&](const QList<MediaImage> &images) {
@@ -89,13 +89,77 @@ TEST_F(Media, albumSourceAnswersLaterWithAtMostTheMaximumInOrder) {
 }
 
 TEST_F(Media, albumCancelRunsOnlyTheCancelCallback) {
-    for (auto answer : {std::optional<QList<MediaImage>>(), std::optional<QList<MediaImage>>(QList<MediaImage>{})}) {
+    for (auto answer : {std::optional<QStringList>(), std::optional<QStringList>(QStringList{})}) {
         PhotoAlbum::setSource([answer](int) { return answer; });
         bool picked = false;
         bool cancelled = false;
         PhotoAlbum::pickImages(nullptr, 3, [&](const QList<MediaImage> &) { picked = true; }, [&] { cancelled = true; });
         ASSERT_TRUE(ui::waitUntil([&] { return cancelled; }, 5000));
         EXPECT_FALSE(picked);
+    }
+}
+
+// The user's files, of any size: a PNG of 5600 x 5600 pixels (120 MB decoded, a few kilobytes
+// stored) is read on the decoding threads while the main thread goes on, straight at the most an
+// album hands over (1656 x 1656, the pixels of a 1242 x 2208 screen); one whose decoding the
+// bounds refuse (20000 x 20000, or 5600 x 5600 interlaced, which is read whole) is not read and
+// is reported too large; a file that is no picture, or a damaged one, is reported as such. What
+// can be read is picked, in order; nothing readable is a cancel.
+TEST_F(Media, pickedFilesAreReadOffTheMainThreadWithinTheBounds) {
+    const QString large = ui::albumFile(ui::rgbPng(QSize(5600, 5600), false), QStringLiteral("large.png"));
+    const QString huge = ui::albumFile(ui::claimingSize(ui::rgbPng(QSize(64, 64), false), QSize(20000, 20000)),
+                                       QStringLiteral("huge.png"));
+    const QString interlaced =
+        ui::albumFile(ui::rgbPng(QSize(5600, 5600), true), QStringLiteral("interlaced.png"));
+    const QString text = ui::albumFile(QByteArray("not a picture at all"), QStringLiteral("note.png"));
+    const QString damaged =
+        ui::albumFile(ui::rgbPng(QSize(300, 200), false).left(120), QStringLiteral("damaged.png"));
+    const QStringList small = ui::albumFiles({sized(30, 20), sized(10, 40)});
+    struct Case {
+        const char *what;
+        QStringList files;
+        QList<QSize> picked;  // empty: a cancel
+        std::optional<PhotoAlbum::Refusal> refused;
+    };
+    const Case cases[] = {
+        {"a large picture", {large}, {QSize(1656, 1656)}, std::nullopt},
+        {"a picture too large to read", {huge}, {}, PhotoAlbum::Refusal::TooLarge},
+        {"an interlaced one read whole", {interlaced}, {}, PhotoAlbum::Refusal::TooLarge},
+        {"no picture", {text}, {}, PhotoAlbum::Refusal::NotAPicture},
+        {"a damaged picture", {damaged}, {}, PhotoAlbum::Refusal::NotAPicture},
+        {"some of several", {text, small.at(0), huge, small.at(1)}, {QSize(30, 20), QSize(10, 40)},
+         PhotoAlbum::Refusal::TooLarge},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PhotoAlbum::setSource(ui::choosing(c.files));
+        QStringList events;
+        QList<QSize> picked;
+        PhotoAlbum::pickImages(
+            nullptr, 9,
+            [&](const QList<MediaImage> &images) {
+                for (const MediaImage &image : images) {
+                    picked << image.size();
+                    EXPECT_EQ(image.orientation, ImageOrientation::Up);
+                }
+                events << QStringLiteral("picked");
+            },
+            [&] { events << QStringLiteral("cancelled"); },
+            [&](PhotoAlbum::Refusal refusal) {
+                events << (refusal == PhotoAlbum::Refusal::TooLarge ? QStringLiteral("too large")
+                                                                    : QStringLiteral("not a picture"));
+            });
+        // Posted after the pick: the event loop gets to it while the files are read.
+        QMetaObject::invokeMethod(qApp, [&] { events << QStringLiteral("marker"); }, Qt::QueuedConnection);
+        ASSERT_TRUE(ui::waitUntil([&] { return events.contains("picked") || events.contains("cancelled"); }, 20000));
+        QStringList expected{QStringLiteral("marker")};
+        if (c.refused) {
+            expected << (*c.refused == PhotoAlbum::Refusal::TooLarge ? QStringLiteral("too large")
+                                                                      : QStringLiteral("not a picture"));
+        }
+        expected << (c.picked.isEmpty() ? QStringLiteral("cancelled") : QStringLiteral("picked"));
+        EXPECT_EQ(events, expected);
+        EXPECT_EQ(picked, c.picked);
     }
 }
 
@@ -183,30 +247,18 @@ TEST_F(Media, theAlbumFitsEveryPhone) {
     }
 }
 
-TEST_F(Media, pictureFilesKeepTheirOrientationTag) {
-    QTemporaryDir dir;
-    struct Case {
-        quint16 exif;
-        ImageOrientation orientation;
-    };
-    const Case cases[] = {
-        {1, ImageOrientation::Up},         {2, ImageOrientation::UpMirrored},
-        {3, ImageOrientation::Down},       {4, ImageOrientation::DownMirrored},
-        {5, ImageOrientation::LeftMirrored}, {6, ImageOrientation::Right},
-        {7, ImageOrientation::RightMirrored}, {8, ImageOrientation::Left},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.exif);
-        const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(c.exif));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(jpegWithExifOrientation(sized(40, 20), c.exif));
-        file.close();
-        const MediaImage image = MediaImage::fromFile(path);
-        EXPECT_EQ(image.bitmap.size(), QSize(40, 20)) << "the stored bitmap is not turned";
-        EXPECT_EQ(image.orientation, c.orientation);
+// A photo a camera stored sideways or mirrored (its EXIF orientation) is picked upright.
+TEST_F(Media, pickedPhotosComeUpright) {
+    for (quint16 exif = 1; exif <= 8; ++exif) {
+        SCOPED_TRACE(exif);
+        PhotoAlbum::setSource(ui::choosing(
+            {ui::albumFile(jpegWithExifOrientation(sized(40, 20), exif), QStringLiteral("p%1.jpg").arg(exif))}));
+        std::optional<MediaImage> picked;
+        PhotoAlbum::pickImages(nullptr, 1, [&](const QList<MediaImage> &images) { picked = images.value(0); }, {});
+        ASSERT_TRUE(ui::waitUntil([&] { return picked.has_value(); }, 5000));
+        EXPECT_EQ(picked->bitmap.size(), exif >= 5 ? QSize(20, 40) : QSize(40, 20));
+        EXPECT_EQ(picked->orientation, ImageOrientation::Up);
     }
-    EXPECT_TRUE(MediaImage::fromFile(dir.filePath("none.jpg")).isNull());
 }
 
 TEST_F(Media, savingPutsAJpegIntoTheContainersPictures) {

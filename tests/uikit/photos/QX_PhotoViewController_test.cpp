@@ -7,6 +7,7 @@
 #include "platform/ui/NoticeView.h"
 #include "platform/ui/Window.h"
 #include "WaitLimit.h"
+#include "AlbumFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -97,9 +98,10 @@ protected:
 TEST_F(PhotoPicking, albumPhotosArriveOnceInPickedOrderWithDistinctNames) {
     Clock::setNow(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
     int askedMax = 0;
-    PhotoAlbum::setSource([&](int maxCount) -> std::optional<QList<MediaImage>> {
+    const QStringList files = ui::albumFiles({solid(30, 10).bitmap, solid(20, 10).bitmap, solid(10, 10).bitmap});
+    PhotoAlbum::setSource([&](int maxCount) -> std::optional<QStringList> {
         askedMax = maxCount;
-        return QList<MediaImage>{solid(30, 10), solid(20, 10), solid(10, 10)};
+        return files;
     });
     QPointer<QX_PhotoViewController> picker = present(QX_PhotoViewController::Album, 5);
     ASSERT_TRUE(ui::waitUntil([&] { return !delegate_.calls.isEmpty(); }, 5000));
@@ -124,7 +126,7 @@ TEST_F(PhotoPicking, albumPhotosArriveOnceInPickedOrderWithDistinctNames) {
 }
 
 TEST_F(PhotoPicking, cancellingTheAlbumCallsNothingAndCloses) {
-    PhotoAlbum::setSource([](int) -> std::optional<QList<MediaImage>> { return std::nullopt; });
+    PhotoAlbum::setSource([](int) -> std::optional<QStringList> { return std::nullopt; });
     present(QX_PhotoViewController::Album, 4);
     ASSERT_TRUE(ui::waitUntil([&] { return nothingPresented(); }, 5000));
     QTest::qWait(0);
