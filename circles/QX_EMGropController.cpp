@@ -483,7 +483,12 @@ void QX_EMGropController::_editingGroupIconAction() {
                     self->pictureChosen(images.first());
                 }
             },
-            {});
+            {},
+            [self](PhotoAlbum::Refusal refusal) {
+                if (self) {
+                    self->showNoticeView(PhotoAlbum::messageFor(refusal));
+                }
+            });
     });
     sheet->addAction(QStringLiteral("拍照"), AlertController::ActionStyle::Default, [self] {
         if (!self) {

@@ -408,6 +408,11 @@ void InviteFriendViewController::AlbumClick() {
             if (self) {
                 self->restartScan();
             }
+        },
+        [self](PhotoAlbum::Refusal refusal) {
+            if (self) {
+                self->showNoticeView(PhotoAlbum::messageFor(refusal));
+            }
         });
 }
 

@@ -3,6 +3,7 @@
 #include "me/profile/QX_ProfileRow.h"
 #include "platform/media/Camera.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/ui/NoticeView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ImageView.h"
 #include "uikit/NSDate_Common.h"
@@ -160,7 +161,12 @@ void QX_PersonalView::pickFromAlbum() {
                 self->handPicture(images.first());
             }
         },
-        {});
+        {},
+        [self](PhotoAlbum::Refusal refusal) {
+            if (self) {
+                NoticeView::showText(self->window(), PhotoAlbum::messageFor(refusal), 2.0);
+            }
+        });
 }
 
 QByteArray QX_PersonalView::portraitData(const MediaImage &picture) {

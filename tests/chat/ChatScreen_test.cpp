@@ -1084,8 +1084,7 @@ TEST_F(ChatScreenTest, APictureFromTheAlbumIsReadAsTheChatGoesOnAndSentWithItsTh
     EXPECT_LT(QFileInfo(sent->thumbnailLocalPath).size() * 4, QFileInfo(sent->localPath).size());
     EXPECT_TRUE(ui::waitFor([this] { return window_->presentedControllers().isEmpty(); }, 5000, "the picker gone"));
 
-    PhotoAlbum::setSource(ui::choosing(QStringList{ui::albumFile(
-        ui::claimingSize(ui::rgbPng(QSize(64, 64), false), QSize(20000, 20000)), QStringLiteral("huge.png"))}));
+    PhotoAlbum::setSource(ui::choosing(QStringList{ui::albumFileTooLargeToRead()}));
     pickFromTheAlbum();
     ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(QStringLiteral("图片太大，无法发送")); }, 5000,
                             "the notice"));

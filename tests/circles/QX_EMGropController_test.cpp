@@ -560,6 +560,19 @@ TEST_F(CircleScreenTest, ANewIconFromTheAlbum) {
     EXPECT_EQ(kept.readAll(), file->data);
 }
 
+// A picked picture too large to read says so, and no icon is uploaded.
+TEST_F(CircleScreenTest, AnIconTooLargeToReadSaysSoAndSendsNothing) {
+    PhotoAlbum::setSource(ui::choosing(QStringList{ui::albumFileTooLargeToRead()}));
+    serve(circleRecord());
+    QX_EMGropController *screen = open(0);
+    ASSERT_TRUE(ui::tap(screen->groupView()->sacView()->rowWithTag(101)));
+    ASSERT_TRUE(ui::tapAlertAction(t("相册选取")));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(QStringLiteral("图片太大，无法发送")); }, 5000,
+                            "the notice"));
+    ASSERT_TRUE(server_.waitUntilAllHandled());
+    EXPECT_TRUE(requests("updategroupimage.json").isEmpty());
+}
+
 // A camera picture is kept in the album and uploaded once, also when the album cannot take it.
 TEST_F(CircleScreenTest, ANewIconFromTheCamera) {
     QImage shot(200, 150, QImage::Format_RGB32);

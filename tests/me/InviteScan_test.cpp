@@ -467,6 +467,18 @@ TEST_F(InviteScanTest, ACodeFromTheAlbumIsSentLikeALiveOne) {
     ASSERT_TRUE(waitForNotice(QStringLiteral("邀请成功")));
 }
 
+// A picked picture too large to read says so, nothing is sent, and the scan goes on.
+TEST_F(InviteScanTest, AnAlbumPictureTooLargeToReadSaysSoAndScansAgain) {
+    PhotoAlbum::setSource(ui::choosing(QStringList{ui::albumFileTooLargeToRead()}));
+    useCamera({frameWithCode(QString(), kInsideBox)});
+    open();
+    ASSERT_TRUE(ui::tap(screen_->albumBtn()));
+    ASSERT_TRUE(waitForNotice(QStringLiteral("图片太大，无法发送")));
+    ASSERT_TRUE(ui::waitFor([&] { return screen_->isScanning(); }, 5000, "scanning again"));
+    ASSERT_TRUE(server_.waitUntilAllArrived());
+    EXPECT_TRUE(server_.requests().isEmpty());
+}
+
 TEST_F(InviteScanTest, AnAlbumPictureWithoutACodeAsksToPickAgain) {
     QImage blank(300, 300, QImage::Format_RGB32);
     blank.fill(Qt::white);

@@ -327,6 +327,20 @@ TEST_F(PersonalPageTest, PortraitAboveTheSizeLimitIsReencoded) {
     EXPECT_EQ(sent("uploadheadportrait.json").last().parts.at(1).data, pageJpeg(overLimit, 10));
 }
 
+// A picked portrait too large to read says so, and nothing is uploaded.
+TEST_F(PersonalPageTest, APortraitTooLargeToReadSaysSoAndSendsNothing) {
+    openPage(pageRecord());
+    waitUntilLoaded();
+    PhotoAlbum::setSource(ui::choosing(QStringList{ui::albumFileTooLargeToRead()}));
+    ASSERT_TRUE(ui::tap(view()->headBtn()));
+    ui::spin();
+    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("从相册选择")));
+    ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(QStringLiteral("图片太大，无法发送")); }, 5000,
+                            "the notice"));
+    ASSERT_TRUE(server_.waitUntilAllHandled());
+    EXPECT_TRUE(sent("uploadheadportrait.json").isEmpty());
+}
+
 // Without a camera the page says so in its own words and sends nothing; with one, the shot is
 // kept in the album and uploaded once.
 TEST_F(PersonalPageTest, CameraPortrait) {

@@ -1,5 +1,6 @@
 #include "AlbumFiles.h"
 
+#include "Pictures.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
 
@@ -33,6 +34,10 @@ QStringList albumFiles(const QList<QImage> &pictures) {
         paths.append(picture.save(path, "PNG") ? path : QString());
     }
     return paths;
+}
+
+QString albumFileTooLargeToRead() {
+    return albumFile(claimingSize(rgbPng(QSize(64, 64), false), QSize(20000, 20000)), QStringLiteral("huge.png"));
 }
 
 PhotoAlbum::Source choosing(const QList<QImage> &pictures) {

@@ -107,8 +107,7 @@ TEST_F(Media, albumCancelRunsOnlyTheCancelCallback) {
 // can be read is picked, in order; nothing readable is a cancel.
 TEST_F(Media, pickedFilesAreReadOffTheMainThreadWithinTheBounds) {
     const QString large = ui::albumFile(ui::rgbPng(QSize(5600, 5600), false), QStringLiteral("large.png"));
-    const QString huge = ui::albumFile(ui::claimingSize(ui::rgbPng(QSize(64, 64), false), QSize(20000, 20000)),
-                                       QStringLiteral("huge.png"));
+    const QString huge = ui::albumFileTooLargeToRead();
     const QString interlaced =
         ui::albumFile(ui::rgbPng(QSize(5600, 5600), true), QStringLiteral("interlaced.png"));
     const QString text = ui::albumFile(QByteArray("not a picture at all"), QStringLiteral("note.png"));
