@@ -1119,10 +1119,23 @@ TEST_P(XmppHubFullDisk, AMessageThatCouldNotBeKeptIsAcknowledgedOnlyOnceItCameAg
         ASSERT_TRUE(disk.isFull());
         say(QStringLiteral("BIG-1"), QStringLiteral("BIG-1 ") + QString(150000, QLatin1Char('a')));
         ASSERT_TRUE(waitFor(noticeShown));
+        // The phone reads the archive again whenever the store takes a write, a small one fits: a
+        // read of BIG-1 may come in with SMALL-1, and a burst is kept whole or not at all. SMALL-1
+        // is kept, or comes again with BIG-1 once the disk has room.
+        bool smallCame = false;
+        const auto unhook = qScopeGuard([this] { wiretap_->unhook(); });
+        wiretap_->passReceived = [&](XmlElement &stanza) {
+            if (stanza.name() == QLatin1String("message") && stanza.childText(QStringLiteral("body")) == QLatin1String("SMALL-1"))
+                smallCame = true;
+            return true;
+        };
         say(QStringLiteral("SMALL-1"), QStringLiteral("SMALL-1"));
-        ASSERT_TRUE(waitFor([&] { return kept().contains(QStringLiteral("SMALL-1")); }));
+        ASSERT_TRUE(waitFor([&] { return smallCame; }));
         ASSERT_TRUE(marked());
-        EXPECT_EQ(kept(), (QStringList{"BEFORE-1", "LOST-1", "LOST-2", "SMALL-1"}));
+        const QStringList keptNow = kept();
+        EXPECT_TRUE(keptNow == (QStringList{"BEFORE-1", "LOST-1", "LOST-2", "SMALL-1"}) ||
+                    keptNow == (QStringList{"BEFORE-1", "LOST-1", "LOST-2"}))
+            << keptNow.join(' ').toStdString();
         EXPECT_EQ(position(), afterLost);
         // Our client counts a receipt for the small one for the big one too: none goes.
         EXPECT_EQ(receipts(), receiptsBefore);
@@ -1130,15 +1143,19 @@ TEST_P(XmppHubFullDisk, AMessageThatCouldNotBeKeptIsAcknowledgedOnlyOnceItCameAg
     }
 
     SCOPED_TRACE("all the room back");
-    ASSERT_TRUE(waitFor([&] { return kept() == (QStringList{"BEFORE-1", "LOST-1", "LOST-2", "BIG-1 aaaaaa", "SMALL-1"}); },
-                        90000))
-        << kept().join(' ').toStdString();
-    // The position is the archive's newest: in the account's own archive, the phone's last marker.
-    const QString newest = circle() ? QStringLiteral("SMALL-1") : QStringLiteral("marker-%1").arg(markers_);
-    EXPECT_TRUE(waitFor([&] { return !noticeShown() && position() == serverIdOf(newest); }))
-        << position().toStdString() << " " << serverIdOf(newest).toStdString();
+    // Nothing tells the phone that the disk has room again: it tries the store on its own back-off,
+    // up to a minute apart, and again a second after the store kept a message. 周远 writes once
+    // more, which the phone keeps: the read that brings BIG-1 again follows within a second.
+    say(QStringLiteral("AFTER-1"), QStringLiteral("AFTER-1"));
+    ASSERT_TRUE(waitFor([&] {
+        return kept() == (QStringList{"BEFORE-1", "LOST-1", "LOST-2", "BIG-1 aaaaaa", "SMALL-1", "AFTER-1"});
+    })) << kept().join(' ').toStdString();
+    // The position is the archive's newest.
+    EXPECT_TRUE(waitFor([&] { return !noticeShown() && position() == serverIdOf("AFTER-1"); }))
+        << position().toStdString() << " " << serverIdOf("AFTER-1").toStdString();
     if (!circle()) {
-        EXPECT_TRUE(waitFor([&] { return receipts().contains("SMALL-1"); })) << receipts().join(' ').toStdString();
+        // Our client counts the receipt for AFTER-1 for BIG-1 and SMALL-1 too.
+        EXPECT_TRUE(waitFor([&] { return receipts().contains("AFTER-1"); })) << receipts().join(' ').toStdString();
     }
 }
 
