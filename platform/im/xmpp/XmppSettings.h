@@ -15,6 +15,8 @@ struct XmppSettings {
     QString conferenceDomain;  // the multi-user chat service (circles)
     QString uploadService;     // the HTTP file upload service
     QString resource = QStringLiteral("brevanto");
+    // The messaging time-out: how long the server may leave a sign-in, the server's time, an
+    // archive page (from its last result) or a call's ping unanswered.
     int signInTimeoutMs = 10000;
     // A receipt waits this long after the first message that wants one, so that a stream of
     // messages (a burst, a conversation going fast) is answered by a few receipts instead of one
