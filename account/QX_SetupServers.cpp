@@ -4,6 +4,7 @@
 #include "core/AppDelegate.h"
 #include "core/RecordFill.h"
 #include "core/net/QX_ReplyEnvelope.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/im/EMClient.h"
 #include "platform/net/ImageLoader.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -104,11 +106,33 @@ void QX_SetupServers::exitLoginSuceess(Block success, Block failed) {
 }
 
 void QX_SetupServers::logOut(Block success, Block failed) {
-    if (!QX_UserLoginEntity::archiveSignedOut()) {
+    const auto fail = [&failed] {
         if (failed) {
             failed();
         }
-        return;
+    };
+    // Messaging's stored sign-in goes with the user record: a sign-out that cannot remove it keeps
+    // the user signed in, as one that cannot write the record does. Asked first, so that the
+    // usual refusal (an immutable file) changes nothing; a removal that fails all the same puts
+    // the record back as it was.
+    if (!EMClient::canForgetStoredSignIn()) {
+        return fail();
+    }
+    const QString recordPath = QX_UserLoginEntity::archivePath();
+    QFile record(recordPath);
+    const std::optional<QByteArray> recordBytes =
+        record.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(record.readAll()) : std::nullopt;
+    record.close();
+    if (!QX_UserLoginEntity::archiveSignedOut()) {
+        return fail();
+    }
+    if (!EMClient::forgetStoredSignIn()) {
+        if (recordBytes) {
+            AtomicFile::save(recordPath, *recordBytes);
+        } else {
+            QFile::remove(recordPath);
+        }
+        return fail();
     }
 
     // The sign-out may take its time (the service acknowledges it); the root switch does not wait

@@ -50,10 +50,12 @@ public:
     // Kept as the block to run after a clearing (replaces the previous one).
     void reloadCacheData(Block reloadBlock);
 
-    // The logout: an empty archive over Documents/userLogin.plist, the messaging sign-out (with
+    // The logout: an empty archive over Documents/userLogin.plist, messaging's stored sign-in
+    // removed (so no later start signs the account in by itself), the messaging sign-out (with
     // the push token unbound) on a worker thread that waits for nothing on the main thread, and a
     // new login screen in a navigation controller as the window's root at once. When the archive
-    // cannot be written, `failed` runs and nothing else changes. `success` runs on the main thread
+    // cannot be written or the stored sign-in cannot be removed (an immutable file), `failed` runs
+    // and nothing else changes. `success` runs on the main thread
     // after a sign-out without error. The session keeps its fields except those that would go on acting for the
     // signed-out user: the user id, the unread total and the icon badge are cleared.
     void exitLoginSuceess(Block success, Block failed);

@@ -250,8 +250,16 @@ QString LaunchOptions::problemWithStoredAccount() const {
     if (!home.isEmpty()) {
         Container::setHome(home);
     }
-    const std::optional<QX_UserLoginEntity> user = QX_UserLoginEntity::unarchive();
-    const std::optional<Container::InTheWay> inTheWay = user ? QX_AccountPaths::inTheWay(user->userId) : std::nullopt;
+    // The records a start, a login and a sign-out replace: a sign-out that cannot replace the user
+    // record fails, and so does every other save of them.
+    QString keeper = QStringLiteral("the app");
+    std::optional<Container::InTheWay> inTheWay = Container::firstInTheWay(
+        {{QX_UserLoginEntity::archivePath(), false, true}, {QX_ModuleTable::path(), false, true}});
+    if (!inTheWay) {
+        const std::optional<QX_UserLoginEntity> user = QX_UserLoginEntity::unarchive();
+        inTheWay = user ? QX_AccountPaths::inTheWay(user->userId) : std::nullopt;
+        keeper = user ? QStringLiteral("the signed-in user %1").arg(user->userId) : QString();
+    }
     if (!inTheWay) {
         return {};
     }
@@ -262,17 +270,18 @@ QString LaunchOptions::problemWithStoredAccount() const {
     switch (inTheWay->obstacle) {
     case Container::Obstacle::NotAFolder:
     case Container::Obstacle::NotAFile:
-        why = QStringLiteral("is not a %1, and the signed-in user %2 keeps one there");
+        why = QStringLiteral("is not a %1, and %2 keeps one there");
         break;
     case Container::Obstacle::CannotBeWritten:
-        why = QStringLiteral("cannot be written, and the signed-in user %2 keeps a %1 there");
+        why = inTheWay->kept.replaced ? QStringLiteral("cannot be replaced, and %2 replaces that %1 to save it")
+                                      : QStringLiteral("cannot be written, and %2 keeps a %1 there");
         break;
     case Container::Obstacle::LinkToNothing:
-        why = QStringLiteral("is a link to nothing, and the signed-in user %2 keeps a %1 there");
+        why = QStringLiteral("is a link to nothing, and %2 keeps a %1 there");
         break;
     }
     return QStringLiteral("%1 cannot be used: \"%2\" in it %3")
-        .arg(container, QDir(Container::home()).relativeFilePath(inTheWay->kept.path), why.arg(what, user->userId));
+        .arg(container, QDir(Container::home()).relativeFilePath(inTheWay->kept.path), why.arg(what, keeper));
 }
 
 LaunchOptions LaunchOptions::fromArguments(int argc, char *argv[]) {

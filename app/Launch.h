@@ -27,11 +27,12 @@ struct LaunchOptions {
     static LaunchOptions fromArguments(const QStringList &arguments);
     static LaunchOptions fromArguments(int argc, char *argv[]);
     [[nodiscard]] static QString usage();
-    // Why the container of the options (their home, set first when given) cannot keep what the
-    // stored session's account keeps, or the empty text: the start signs that account in, and
-    // something else at one of its paths (a folder where its message store goes, a file where its
-    // folder goes, a link to nothing) or a path of it the app may not write is refused as one at
-    // the container's own paths is.
+    // Why the container of the options (their home, set first when given) cannot keep the records
+    // the app replaces in it (the user record, the module table) or what the stored session's
+    // account keeps, or the empty text: the start signs that account in, and something else at one
+    // of its paths (a folder where its message store goes, a file where its folder goes, a link to
+    // nothing), a path of it the app may not write, or a file it replaces to save it that may not
+    // be replaced (immutable) is refused as one at the container's own paths is.
     [[nodiscard]] QString problemWithStoredAccount() const;
     void prepareEnvironment();
 };

@@ -8,6 +8,8 @@
 #include "platform/foundation/SourceTree.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +93,22 @@ int newFileError(const QString &path) {
     return 0;
 }
 
+// Whether the file at `path` refuses to be replaced or removed whoever asks: marked immutable or
+// append-only (chattr +i, +a), which a rename onto it or an unlink of it meets as EPERM, root too.
+// The permission bits of the file itself do not count: a new file takes its place through its
+// folder.
+bool refusesReplacement(const QString &path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    int flags = 0;
+    // A file system without the attributes answers ENOTTY: nothing refuses there.
+    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    return known && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+}
+
 bool takesFiles(const QString &path) {
     return newFileError(path) == 0;
 }
@@ -169,7 +187,11 @@ std::optional<Container::InTheWay> Container::firstInTheWay(const QList<KeptPath
             if (refusesFiles(kept.path)) {
                 return InTheWay{kept, Obstacle::CannotBeWritten};
             }
-        } else if (!kept.replaced) {
+        } else if (kept.replaced) {
+            if (refusesReplacement(kept.path)) {
+                return InTheWay{kept, Obstacle::CannotBeWritten};
+            }
+        } else {
             const int fd = ::open(QFile::encodeName(kept.path).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
             if (fd >= 0) {
                 ::close(fd);

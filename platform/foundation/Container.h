@@ -49,7 +49,8 @@ public:
     // folder or anything but a file where a file goes, anything but a folder where a folder goes,
     // a link to nothing), or it cannot be written: a folder that takes no new file, a file written
     // in place that cannot be opened for writing, or, for a path still missing, the folder it would
-    // be made in taking no new file. Only a refusal counts (no right, a read-only file system, an
+    // be made in taking no new file, and a file replaced at each save that may not be replaced
+    // (immutable or append-only). Only a refusal counts (no right, a read-only file system, an
     // immutable file); a full disk is not in the way here, its writes fail where they are made.
     // nullopt when every path can be used.
     [[nodiscard]] static std::optional<InTheWay> firstInTheWay(const QList<KeptPath> &paths);

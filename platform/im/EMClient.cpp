@@ -312,6 +312,9 @@ void EMClient::signOut(bool unbindDeviceToken) {
     cancelSignIn();
     EMTransport *t = transport();
     if (t && loggedIn_) t->signOut(this, token_, unbindDeviceToken);
+    // A record that stays (a file that may not be removed) does not keep the client signed in: a
+    // sign-out of the device's user removes it first (forgetStoredSignIn), and goes no further
+    // when it cannot.
     clearSignIn();
     signOutLocally();
 }
@@ -359,6 +362,18 @@ void EMClient::clearSignIn() const {
     file.close();
     // Another client of this container may have signed in since; its record stays.
     if (o.value("account").toString() == account_ || o.value("account").toString().isEmpty()) QFile::remove(signInFile());
+}
+
+bool EMClient::canForgetStoredSignIn() {
+    const QString file = signInFile();
+    // Removed through its folder, which must take changes, unless the file itself refuses to go.
+    return !QFileInfo::exists(file) ||
+           !Container::firstInTheWay({{QFileInfo(file).path(), true}, {file, false, true}}).has_value();
+}
+
+bool EMClient::forgetStoredSignIn() {
+    QFile file(signInFile());
+    return file.remove() || !file.exists();
 }
 
 EMErrorOpt EMClient::bindDeviceToken(const QByteArray &deviceToken) {

@@ -118,6 +118,14 @@ public:
     [[nodiscard]] bool isConnected() const;
     [[nodiscard]] const QString &currentUsername() const { return account_; }
 
+    // This device's stored sign-in, whichever account it names, goes with a sign-out of the
+    // device's user: one that stayed would sign the account in again by itself at the next start,
+    // behind the login screen, and take in and acknowledge its messages. Whether it can be removed
+    // (there is none, or neither the file nor its folder refuses it: immutable, no right to
+    // change the folder), asked before anything of the sign-out is written; then its removal,
+    // false when the record stays.
+    [[nodiscard]] static bool canForgetStoredSignIn();
+    [[nodiscard]] static bool forgetStoredSignIn();
     // Sign in again by itself at the next start (kept with the stored sign-in).
     void setIsAutoLogin(bool isAutoLogin);
     [[nodiscard]] bool isAutoLogin() const { return autoLogin_; }
@@ -173,6 +181,7 @@ private:
     void signOutLocally();
     void autoLogin();
     void saveSignIn() const;
+    // Removes the stored sign-in when it is this client's account's (or names none).
     void clearSignIn() const;
 
     EMTransport *transport_ = nullptr;

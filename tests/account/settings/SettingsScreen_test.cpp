@@ -1,4 +1,5 @@
 #include "FullDisk.h"
+#include "Unwritable.h"
 #include "TextFit.h"
 #include "SettingsFixture.h"
 
@@ -6,6 +7,7 @@
 #include "account/QX_LoginController.h"
 #include "account/QX_SetupServers.h"
 #include "me/about/QX_AboutController.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMService.h"
 #include "platform/ui/AlertController.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <optional>
 
 class SettingsScreen : public SettingsTest {};
 
@@ -172,21 +175,68 @@ TEST_F(SettingsScreen, LogoutEmptiesTheRecordKeepsTablesAndSettingsAndShowsTheLo
     EXPECT_TRUE(onLoginScreen());
 }
 
-TEST_F(SettingsScreen, LogoutThatCannotWriteTheRecordStaysSignedInWithANotice) {
+// A sign-out that cannot end the session says so and stays signed in, with nothing written: the
+// user record cannot be written (a folder where it goes), or messaging's stored sign-in cannot be
+// removed (its file or its folder immutable), which would sign the account in again by itself at
+// the next start behind the login screen. The next start is signed in as before.
+TEST_F(SettingsScreen, ASignOutThatCannotEndTheSessionSaysSoAndStaysSignedIn) {
     ASSERT_NE(openSettings(), nullptr);
-    // A folder where the record goes: the empty archive cannot be written over it.
     const QString recordPath = Container::documentsFile("userLogin.plist");
-    ASSERT_TRUE(QFile::remove(recordPath));
-    ASSERT_TRUE(QDir().mkpath(recordPath));
+    const QString signInPath = Container::appData() + "/im/signin.json";
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray record = bytesOf(recordPath);
+    const QByteArray signIn = bytesOf(signInPath);
+    ASSERT_FALSE(record.isEmpty());
+    ASSERT_FALSE(signIn.isEmpty());
+    struct Case {
+        const char *what;
+        QString path;
+        bool folderInstead;  // a folder where the file goes, else the path made immutable
+    };
+    const Case cases[] = {
+        {"a folder where the user record goes", recordPath, true},
+        {"an immutable sign-in record", signInPath, false},
+        {"a messaging folder that takes no change", Container::appData() + "/im", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<Unwritable> unwritable;
+        if (c.folderInstead) {
+            ASSERT_TRUE(QFile::remove(c.path));
+            ASSERT_TRUE(QDir().mkpath(c.path));
+        } else {
+            unwritable.emplace(c.path);
+            ASSERT_TRUE(unwritable->holds());
+        }
+        ASSERT_TRUE(ui::tap(ui::find<QPushButton>("exitBtn")));
+        ASSERT_TRUE(ui::tapAlertAction("退出登录"));
+        EXPECT_EQ(takeNotice(), "退出失败，请重试！");
+        EXPECT_NE(qobject_cast<QX_SetupController *>(meNav_->topViewController()), nullptr);
+        EXPECT_NE(qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController()), nullptr);
+        EXPECT_EQ(session_->idUser, "10001");
+        ui::processEvents();
+        EXPECT_TRUE(EMClient::sharedClient()->isLoggedIn());
+        unwritable.reset();
+        if (c.folderInstead) {
+            ASSERT_TRUE(QDir(c.path).removeRecursively());
+            ASSERT_TRUE(AtomicFile::save(recordPath, record));
+        }
+        EXPECT_EQ(bytesOf(recordPath), record);
+        EXPECT_EQ(bytesOf(signInPath), signIn);
+    }
 
-    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("exitBtn")));
-    ASSERT_TRUE(ui::tapAlertAction("退出登录"));
-    EXPECT_EQ(takeNotice(), "退出失败，请重试！");
-    EXPECT_NE(qobject_cast<QX_SetupController *>(meNav_->topViewController()), nullptr);
-    EXPECT_NE(qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController()), nullptr);
-    EXPECT_EQ(session_->idUser, "10001");
-    ui::processEvents();
-    EXPECT_TRUE(EMClient::sharedClient()->isLoggedIn());
+    // The process ends; the next one starts signed in, and messaging signs in for the same user.
+    session_.reset();
+    Application::reset();
+    QX_EMChatManager::reset();
+    EMClient::resetSharedClient();
+    launch();
+    EXPECT_TRUE(tabRootIsTheRoot());
+    EXPECT_TRUE(ui::waitFor([] { return EMClient::sharedClient()->isLoggedIn(); }, 5000, "messaging signed in"));
+    EXPECT_EQ(EMClient::sharedClient()->currentUsername(), "110001");
 }
 
 // The disk filled up: a sign-out cannot write the signed-out record and says so (the user stays

@@ -240,8 +240,10 @@ TEST_F(AppProcessTest, AHomeOrAScreenshotThatCannotBeWrittenStopsTheAppBeforeItS
 }
 
 // What the signed-in user's account keeps (its messaging folder and message store, its data
-// folder) is checked with the container: something else in its place stops the app, a check too,
-// with the path, as a file in place of one of the container's own folders does.
+// folder, the records it replaces to save them) and the user record are checked with the
+// container: something else in its place, or a file the app replaces that may not be replaced (an
+// immutable one), stops the app, a check too, with the path, as a file in place of one of the
+// container's own folders does.
 TEST_F(AppProcessTest, SomethingInTheWayOfTheSignedInAccountsFilesStopsTheAppWithThePath) {
     signIn();
     const QString home = Sandbox::homePath();
@@ -270,6 +272,16 @@ TEST_F(AppProcessTest, SomethingInTheWayOfTheSignedInAccountsFilesStopsTheAppWit
         {"a link to nothing in place of the message store", "Library/appdata/im/110001/messages.db", Put::LinkToNothing,
          "\"Library/appdata/im/110001/messages.db\" in it is a link to nothing, and the signed-in user 10001 keeps a "
          "file there"},
+        // Files the app replaces to save them: their folder takes new files, but they may not go.
+        {"a session state that may not be replaced", "Library/appdata/im/110001/xmpp.json", Put::UnwritableFile,
+         "\"Library/appdata/im/110001/xmpp.json\" in it cannot be replaced, and the signed-in user 10001 replaces "
+         "that file to save it"},
+        {"a sign-in record that may not be replaced", "Library/appdata/im/signin.json", Put::UnwritableFile,
+         "\"Library/appdata/im/signin.json\" in it cannot be replaced, and the signed-in user 10001 replaces that "
+         "file to save it"},
+        // Last: it takes the signed-in user's record with it.
+        {"a user record that may not be replaced", "Documents/userLogin.plist", Put::UnwritableFile,
+         "\"Documents/userLogin.plist\" in it cannot be replaced, and the app replaces that file to save it"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
