@@ -24,6 +24,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QHash>
 #include <QSet>
 
 const QString QX_MessageViewController::kDeleteFailed = QStringLiteral("删除失败，请重试！");
@@ -257,34 +258,36 @@ void QX_MessageViewController::takeMessages(const QList<EMMessagePtr> &messages)
     if (placed.isEmpty()) {
         return;
     }
-    // The table is told once for the whole turn: the rows on screen that did not change stay as
-    // they are, and only the rows of the conversations placed are drawn again.
-    if (placed.size() == 1 && last.from == last.to) {
-        messageView_->setMessageArr(after);
-        table->reloadRows({IndexPath{0, last.to}});
-        return;
-    }
-    QList<IndexPath> gone;
-    QList<IndexPath> come;
-    if (placed.size() == 1) {
-        if (last.from >= 0) {
-            gone.append(IndexPath{0, last.from});
+    // The table is told once for the whole turn: a listed conversation moves with its row (its
+    // cell, an open "删除" and a finger's swipe or press on it go along) and is drawn again there,
+    // a new one comes in; the other rows on screen stay as they are.
+    TableRowChanges changes;
+    const auto place = [&changes](int from, int to) {
+        if (from >= 0) {
+            // Even to its own place: the rows around it keep their order, not it.
+            changes.moved.append(TableRowMove{IndexPath{0, from}, IndexPath{0, to}});
+            changes.redrawn.append(IndexPath{0, to});
+        } else {
+            changes.inserted.append(IndexPath{0, to});
         }
-        come.append(IndexPath{0, last.to});
+    };
+    if (placed.size() == 1) {
+        place(last.from, last.to);
     } else {
+        QHash<const EMConversation *, int> rowBefore;
         for (int row = 0; row < before.size(); ++row) {
             if (placed.contains(before.at(row).get())) {
-                gone.append(IndexPath{0, row});
+                rowBefore.insert(before.at(row).get(), row);
             }
         }
         for (int row = 0; row < after.size(); ++row) {
             if (placed.contains(after.at(row).get())) {
-                come.append(IndexPath{0, row});
+                place(rowBefore.value(after.at(row).get(), -1), row);
             }
         }
     }
     messageView_->setMessageArr(after);
-    table->deleteAndInsertRows(gone, come);
+    table->changeRows(changes);
 }
 
 void QX_MessageViewController::redrawRowsShowing(const QStringList &userIds, const QString &chatId) {

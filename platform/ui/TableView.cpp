@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace {
 constexpr int kSwipeSlop = 10;
@@ -405,12 +407,9 @@ IndexPath TableView::indexPathForCell(const TableViewCell *cell) const {
 // ---- reloading ----------------------------------------------------------------------------
 
 void TableView::recycle(TableViewCell *cell) {
+    // An open swipe stays its row's: the row's next cell shows it open again.
     for (auto it = visible_.begin(); it != visible_.end(); ++it) {
         if (it->second == cell) {
-            if (it->first == swiped_) {
-                swiped_ = kNoPath;
-                swipeActions_.clear();
-            }
             visible_.erase(it);
             break;
         }
@@ -476,8 +475,9 @@ bool TableView::countsMatchDataSource() {
 void TableView::reloadData() {
     hideSwipeActions();
     // Every row may be another now: a swipe under way has lost its row (the finger's moves stay
-    // the swipe's until it lifts, so they neither scroll nor tap).
+    // the swipe's until it lifts, so they neither scroll nor tap), and so has a press.
     swipeCandidate_ = kNoPath;
+    pressedRow_ = kNoPath;
     recycleAll();
     dropHeaders();
     layoutDirty_ = true;
@@ -501,8 +501,6 @@ void TableView::reloadData() {
 void TableView::reloadRows(const QList<IndexPath> &paths) {
     ensureLayout();
     // A row drawn again keeps its open swipe: the new cell opens it as the old one had it.
-    const IndexPath swiped = swiped_;
-    bool swipedReloaded = false;
     bool changed = false;
     for (const IndexPath &p : paths) {
         if (p.section < 0 || p.section >= int(sections_.size()) || p.row < 0 ||
@@ -511,7 +509,6 @@ void TableView::reloadRows(const QList<IndexPath> &paths) {
         }
         sections_[p.section].heights[p.row] = askHeight(p);
         changed = true;
-        swipedReloaded = swipedReloaded || p == swiped;
         auto it = visible_.find(p);
         if (it != visible_.end()) {
             recycle(it->second);
@@ -521,9 +518,6 @@ void TableView::reloadRows(const QList<IndexPath> &paths) {
         recomputeTops();
     }
     layoutContent();
-    if (swipedReloaded && !swiped_.isValid()) {
-        showSwipeActions(swiped);
-    }
 }
 
 void TableView::reloadSections(const QList<int> &sections) {
@@ -553,6 +547,9 @@ void TableView::reloadSections(const QList<int> &sections) {
         if (swipeCandidate_.section == s) {
             swipeCandidate_ = kNoPath;
         }
+        if (pressedRow_.section == s) {
+            pressedRow_ = kNoPath;
+        }
         dropHeaderAndFooter(s);
         fillSection(s);
         const int rows = int(sections_[s].heights.size());
@@ -563,112 +560,204 @@ void TableView::reloadSections(const QList<int> &sections) {
 }
 
 void TableView::insertRows(const QList<IndexPath> &paths) {
-    ensureLayout();
-    addRows(paths);
-    finishRowChange();
+    changeRows({.inserted = paths});
 }
 
 void TableView::deleteRows(const QList<IndexPath> &paths) {
-    ensureLayout();
-    removeRows(paths);
-    finishRowChange();
+    changeRows({.deleted = paths});
 }
 
 void TableView::deleteAndInsertRows(const QList<IndexPath> &deleted, const QList<IndexPath> &inserted) {
+    changeRows({.deleted = deleted, .inserted = inserted});
+}
+
+void TableView::moveRow(const IndexPath &from, const IndexPath &to) {
+    changeRows({.moved = {TableRowMove{from, to}}});
+}
+
+void TableView::changeRows(const TableRowChanges &changes) {
     ensureLayout();
-    removeRows(deleted);
-    addRows(inserted);
+    if (!applyRowChanges(changes)) {
+        reloadData();
+        return;
+    }
     finishRowChange();
 }
 
-void TableView::addRows(const QList<IndexPath> &paths) {
-    QList<IndexPath> sorted = paths;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    // The cells on screen move with their rows.
-    std::vector<std::pair<IndexPath, TableViewCell *>> cells(visible_.begin(), visible_.end());
-    // Ascending, each path is the new row's final place: the rows inserted before it are above it.
-    for (const IndexPath &p : sorted) {
-        if (p.section < 0 || p.section >= int(sections_.size())) {
-            continue;
+bool TableView::applyRowChanges(const TableRowChanges &changes) {
+    const int sectionCount = int(sections_.size());
+    const auto rowsBefore = [this](int section) { return int(sections_[size_t(section)].heights.size()); };
+    const IndexPath unplaced{-2, -2};
+    // For each section the change touches: where each of its rows goes (kNoPath: deleted), and
+    // which of its places after the change an insertion or a move fills.
+    struct Plan {
+        std::vector<IndexPath> to;
+        std::vector<char> filled;
+        int leaving = 0;
+        int coming = 0;
+    };
+    std::map<int, Plan> plans;
+    const auto plan = [&](int section) -> Plan & {
+        auto it = plans.find(section);
+        if (it == plans.end()) {
+            it = plans.emplace(section, Plan{}).first;
+            it->second.to.assign(size_t(rowsBefore(section)), unplaced);
         }
-        auto &heights = sections_[p.section].heights;
-        const int row = qBound(0, p.row, int(heights.size()));
-        heights.insert(heights.begin() + row, askHeight({p.section, row}));
-        for (auto &[path, cell] : cells) {
-            if (path.section == p.section && path.row >= row) {
-                ++path.row;
-            }
+        return it->second;
+    };
+    const auto isRowBefore = [&](const IndexPath &p) {
+        return p.section >= 0 && p.section < sectionCount && p.row >= 0 && p.row < rowsBefore(p.section);
+    };
+    const auto isPlaceAfter = [&](const IndexPath &p) {
+        return p.section >= 0 && p.section < sectionCount && p.row >= 0;
+    };
+    for (const IndexPath &p : changes.deleted) {
+        if (!isRowBefore(p)) {
+            return false;
         }
-        for (IndexPath &sel : selected_) {
-            if (sel.section == p.section && sel.row >= row) {
-                ++sel.row;
-            }
+        IndexPath &to = plan(p.section).to[size_t(p.row)];
+        if (to == kNoPath) {
+            continue;  // named twice
         }
-        for (IndexPath *swipe : {&swiped_, &swipeCandidate_}) {
-            if (swipe->section == p.section && swipe->row >= row) {
-                ++swipe->row;
-            }
+        if (to != unplaced) {
+            return false;
+        }
+        to = kNoPath;
+        ++plan(p.section).leaving;
+    }
+    for (const TableRowMove &m : changes.moved) {
+        if (!isRowBefore(m.from) || !isPlaceAfter(m.to)) {
+            return false;
+        }
+        IndexPath &to = plan(m.from.section).to[size_t(m.from.row)];
+        if (to != unplaced) {
+            return false;
+        }
+        to = m.to;
+        ++plan(m.from.section).leaving;
+        ++plan(m.to.section).coming;
+    }
+    QList<IndexPath> inserted = changes.inserted;
+    std::sort(inserted.begin(), inserted.end());
+    inserted.erase(std::unique(inserted.begin(), inserted.end()), inserted.end());
+    for (const IndexPath &p : std::as_const(inserted)) {
+        if (!isPlaceAfter(p)) {
+            return false;
+        }
+        ++plan(p.section).coming;
+    }
+    for (auto &[section, p] : plans) {
+        p.filled.assign(size_t(rowsBefore(section) - p.leaving + p.coming), 0);
+    }
+    const auto fill = [&](const IndexPath &place) {
+        Plan &p = plans.at(place.section);
+        if (place.row >= int(p.filled.size()) || p.filled[size_t(place.row)]) {
+            return false;
+        }
+        p.filled[size_t(place.row)] = 1;
+        return true;
+    };
+    for (const IndexPath &p : std::as_const(inserted)) {
+        if (!fill(p)) {
+            return false;
         }
     }
-    visible_ = std::map<IndexPath, TableViewCell *>(cells.begin(), cells.end());
-}
+    for (const TableRowMove &m : changes.moved) {
+        if (!fill(m.to)) {
+            return false;
+        }
+    }
+    // The rows that stay keep their order and take the places left, in order.
+    for (auto &[section, p] : plans) {
+        size_t place = 0;
+        for (IndexPath &to : p.to) {
+            if (to != unplaced) {
+                continue;
+            }
+            while (place < p.filled.size() && p.filled[place]) {
+                ++place;
+            }
+            to = IndexPath{section, int(place++)};
+        }
+    }
+    const auto placeAfter = [&](const IndexPath &before) -> IndexPath {
+        auto it = before.isValid() ? plans.find(before.section) : plans.end();
+        if (it == plans.end()) {
+            return before;
+        }
+        return before.row < int(it->second.to.size()) ? it->second.to[size_t(before.row)] : kNoPath;
+    };
 
-void TableView::removeRows(const QList<IndexPath> &paths) {
-    QList<IndexPath> sorted = paths;
-    std::sort(sorted.begin(), sorted.end(), [](const IndexPath &a, const IndexPath &b) { return b < a; });
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    std::vector<std::pair<IndexPath, TableViewCell *>> cells(visible_.begin(), visible_.end());
-    std::vector<TableViewCell *> going;
-    // Descending, each path is still the row's place before the deletion.
-    for (const IndexPath &p : sorted) {
-        if (p.section < 0 || p.section >= int(sections_.size())) {
-            continue;
-        }
-        auto &heights = sections_[p.section].heights;
-        if (p.row < 0 || p.row >= int(heights.size())) {
-            continue;
-        }
-        heights.erase(heights.begin() + p.row);
-        for (auto it = cells.begin(); it != cells.end();) {
-            if (it->first == p) {
-                going.push_back(it->second);
-                it = cells.erase(it);
-                continue;
+    // The heights: a row that stays or moves keeps its own, a new row's is asked.
+    std::map<int, std::vector<int>> heights;
+    for (const auto &[section, p] : plans) {
+        heights[section].assign(p.filled.size(), 0);
+    }
+    for (const auto &[section, p] : plans) {
+        const std::vector<int> &old = sections_[size_t(section)].heights;
+        for (size_t row = 0; row < p.to.size(); ++row) {
+            if (p.to[row].isValid()) {
+                heights[p.to[row].section][size_t(p.to[row].row)] = old[row];
             }
-            if (it->first.section == p.section && it->first.row > p.row) {
-                --it->first.row;
-            }
-            ++it;
-        }
-        QList<IndexPath> kept;
-        for (IndexPath sel : selected_) {
-            if (sel == p) {
-                continue;
-            }
-            if (sel.section == p.section && sel.row > p.row) {
-                --sel.row;
-            }
-            kept.append(sel);
-        }
-        selected_ = kept;
-        // A swipe open or under way on the row ends with it (its cell goes back to the pool
-        // unshifted); on a row below, it moves up with it.
-        for (IndexPath *swipe : {&swiped_, &swipeCandidate_}) {
-            if (*swipe == p) {
-                *swipe = kNoPath;
-            } else if (swipe->section == p.section && swipe->row > p.row) {
-                --swipe->row;
-            }
-        }
-        if (!swiped_.isValid()) {
-            swipeActions_.clear();
         }
     }
-    visible_ = std::map<IndexPath, TableViewCell *>(cells.begin(), cells.end());
+    for (const IndexPath &p : std::as_const(inserted)) {
+        heights[p.section][size_t(p.row)] = askHeight(p);
+    }
+    QList<IndexPath> redrawn;
+    for (const IndexPath &p : changes.redrawn) {
+        auto it = heights.find(p.section);
+        const int rows = it != heights.end() ? int(it->second.size())
+                         : p.section >= 0 && p.section < sectionCount ? rowsBefore(p.section)
+                                                                       : 0;
+        if (p.row >= 0 && p.row < rows) {
+            redrawn.append(p);
+        }
+    }
+    for (auto &[section, h] : heights) {
+        sections_[size_t(section)].heights = std::move(h);
+    }
+    for (const IndexPath &p : std::as_const(redrawn)) {
+        sections_[size_t(p.section)].heights[size_t(p.row)] = askHeight(p);
+    }
+
+    // The cells on screen go with their rows; those of deleted and redrawn rows go to the pool.
+    std::vector<TableViewCell *> going;
+    std::map<IndexPath, TableViewCell *> cells;
+    for (const auto &[path, cell] : visible_) {
+        const IndexPath now = placeAfter(path);
+        if (now.isValid()) {
+            cells.emplace(now, cell);
+        } else {
+            going.push_back(cell);
+        }
+    }
+    for (const IndexPath &p : std::as_const(redrawn)) {
+        if (auto it = cells.find(p); it != cells.end()) {
+            going.push_back(it->second);
+            cells.erase(it);
+        }
+    }
+    visible_ = std::move(cells);
+    QList<IndexPath> selected;
+    for (const IndexPath &p : std::as_const(selected_)) {
+        if (const IndexPath now = placeAfter(p); now.isValid() && !selected.contains(now)) {
+            selected.append(now);
+        }
+    }
+    selected_ = selected;
+    // A swipe open or under way and a press go with their row, and end with it (its cell goes back
+    // to the pool unshifted).
+    for (IndexPath *path : {&swiped_, &swipeCandidate_, &pressedRow_}) {
+        *path = placeAfter(*path);
+    }
+    if (!swiped_.isValid()) {
+        swipeActions_.clear();
+    }
     for (TableViewCell *cell : going) {
         enqueue(cell);
     }
+    return true;
 }
 
 void TableView::finishRowChange() {
@@ -735,6 +824,7 @@ void TableView::layoutContent() {
         recycle(cell);
     }
     TableViewDataSource *ds = dataSource_.get();
+    bool swipedRowMadeAgain = false;
     for (const IndexPath &path : wanted) {
         auto it = visible_.find(path);
         TableViewCell *cell = it != visible_.end() ? it->second : nullptr;
@@ -762,6 +852,7 @@ void TableView::layoutContent() {
             if (swiping_ && path == swipeCandidate_ && swiped_ != swipeCandidate_) {
                 cell->setSwipeOffset(swipeSlide_);  // the row was drawn again under the finger
             }
+            swipedRowMadeAgain = swipedRowMadeAgain || path == swiped_;
             placeCell(cell, path);
             if (auto *d = delegate_.get()) {
                 d->willDisplayCell(this, cell, path);
@@ -849,6 +940,16 @@ void TableView::layoutContent() {
         refreshHeader()->raise();
     }
     inLayout_ = false;
+    if (swipedRowMadeAgain) {
+        reopenSwipe();
+    }
+}
+
+void TableView::reopenSwipe() {
+    const IndexPath path = swiped_;
+    swiped_ = kNoPath;
+    swipeActions_.clear();
+    showSwipeActions(path);
 }
 
 // ---- section index ------------------------------------------------------------------------
@@ -1053,12 +1154,14 @@ void TableView::setEditing(bool editing, bool animated) {
 }
 
 void TableView::tapAt(const QPoint &point) {
-    if (swiped_.isValid()) {
+    const IndexPath pressed = std::exchange(pressedRow_, kNoPath);
+    if (swiped_.isValid() || std::exchange(pressedWithSwipeOpen_, false)) {
         hideSwipeActions();
         return;
     }
+    // Only the row the finger went down on, still under it.
     const IndexPath path = indexPathForRowAt(point + contentOffset());
-    if (!path.isValid()) {
+    if (!path.isValid() || path != pressed) {
         return;
     }
     TableViewDelegate *dg = delegate_.get();
@@ -1203,16 +1306,20 @@ void TableView::mousePressEvent(QMouseEvent *event) {
     swiping_ = false;
     swipeSlide_ = 0;
     swipeStart_ = event->globalPosition().toPoint();
-    swipeCandidate_ = event->button() == Qt::LeftButton
-                          ? indexPathForRowAt(mapFromGlobal(swipeStart_) + contentOffset())
-                          : kNoPath;
+    pressedRow_ = event->button() == Qt::LeftButton
+                      ? indexPathForRowAt(mapFromGlobal(swipeStart_) + contentOffset())
+                      : kNoPath;
+    pressedWithSwipeOpen_ = swiped_.isValid();
+    swipeCandidate_ = pressedRow_;
     ScrollView::mousePressEvent(event);
 }
 
 void TableView::notePressInside(const QPoint &globalPos, QWidget *target) {
-    // A press in a scroll view inside a row: this table may scroll with it, but never swipe.
+    // A press in a scroll view inside a row: this table may scroll with it, but never swipe or tap.
     swiping_ = false;
     swipeCandidate_ = kNoPath;
+    pressedRow_ = kNoPath;
+    pressedWithSwipeOpen_ = swiped_.isValid();
     ScrollView::notePressInside(globalPos, target);
 }
 

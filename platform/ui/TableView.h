@@ -26,6 +26,21 @@ struct TableSwipeAction {
     std::function<void(const IndexPath &)> handler;
 };
 
+// One change of a table's rows, told once (see TableView::changeRows). `deleted` are places before
+// the change, `inserted` places after it; a move takes the row at `from` (a place before) to `to`
+// (a place after); `redrawn` are places after the change whose rows the data source asks to be
+// drawn again there, as reloadRows does (a moved row's new place among them: it has new content).
+struct TableRowMove {
+    IndexPath from;
+    IndexPath to;
+};
+struct TableRowChanges {
+    QList<IndexPath> deleted;
+    QList<IndexPath> inserted;
+    QList<TableRowMove> moved;
+    QList<IndexPath> redrawn;
+};
+
 class TableViewDataSource {
 public:
     virtual ~TableViewDataSource() = default;
@@ -117,10 +132,10 @@ public:
 // fit), reloadSections() those of its sections, reloadRows() those of its rows, insertRows() only
 // those of the new rows; deleteRows() asks none.
 //
-// insertRows/deleteRows/deleteAndInsertRows/reloadRows change the table in place: the content
+// insertRows/deleteRows/moveRow/changeRows/reloadRows change the table in place: the content
 // offset stays, the cells on screen whose rows did not change stay as they are (moved to their
-// rows' new places), and the data source is asked only for the cells of new and reloaded rows that
-// are on screen, and of rows that the change brought into view.
+// rows' new places, a moved row's cell too), and the data source is asked only for the cells of
+// new and redrawn rows that are on screen, and of rows that the change brought into view.
 //
 // Layout of the content, top to bottom: tableHeaderView, then per section header, rows, footer,
 // then tableFooterView. Plain style keeps a section's header pinned at the top while its rows
@@ -135,10 +150,17 @@ public:
 // mark circle. Swiping a row to the left reveals its trailing actions.
 //
 // A swipe belongs to its row: a swipe under way and an open swipe move with their row when rows
-// are inserted or deleted around it (the finger keeps moving the row it pressed, the buttons stay
-// on the row they were opened on), and an open swipe stays open when its row is reloaded. Deleting
-// the row or reloadData() ends both; reloadSections() closes an open swipe and ends one under way
-// in those sections.
+// are inserted, deleted or moved around it and when the row itself moves (the finger keeps moving
+// the row it pressed, the buttons stay on the row they were opened on), and an open swipe stays
+// open when its row is redrawn or leaves the screen (it shows again when the row comes back
+// without a drag, which closes it). Deleting the row or reloadData() ends both; reloadSections()
+// closes an open swipe and ends one under way in those sections.
+//
+// A press belongs to its row too: it taps only the row it went down on, and only when that row is
+// still under the finger as it lifts (a row that moved away, was deleted or was reloaded with the
+// whole table is not tapped, nor the row that came under the finger instead). A press that went
+// down while a swipe was open only closes it, also when the swipe closed before the finger
+// lifted (its row deleted or moved away under it): a tap meant for "删除" never opens a row.
 class TableView : public ScrollView {
     Q_OBJECT
 public:
@@ -190,10 +212,17 @@ public:
     // paths are the rows' places after the insertion, deleted ones their places before.
     void insertRows(const QList<IndexPath> &paths);
     void deleteRows(const QList<IndexPath> &paths);
-    // Both as one change (rows moved): `deleted` are places before it, `inserted` places after it,
-    // and the data source reports the counts after both. The table lays out once, so no row is
-    // asked for that only the deletion would have brought into view.
+    // Both as one change: `deleted` are places before it, `inserted` places after it, and the data
+    // source reports the counts after both. The table lays out once, so no row is asked for that
+    // only the deletion would have brought into view. A row that moves is better told as a move.
     void deleteAndInsertRows(const QList<IndexPath> &deleted, const QList<IndexPath> &inserted);
+    // The row at `from` (its place before) now stands at `to` (its place after): it keeps its cell,
+    // its selection, its swipe (open or under way) and a finger's press, at its new place.
+    void moveRow(const IndexPath &from, const IndexPath &to);
+    // Deletions, insertions, moves and redrawn rows as one change, laid out once; the data source
+    // reports the counts after it. A change that does not add up (a place out of range, a row
+    // both deleted and moved, two rows for one place) reloads the whole table.
+    void changeRows(const TableRowChanges &changes);
 
     [[nodiscard]] int numberOfSections() const;
     [[nodiscard]] int numberOfRows(int section) const;
@@ -287,12 +316,14 @@ private:
     void recomputeTops() const;
     [[nodiscard]] int askHeight(const IndexPath &path) const;
     [[nodiscard]] bool countsMatchDataSource();
-    // The parts of insertRows and deleteRows: the rows' heights, the cells on screen and the
-    // selection follow the change; finishRowChange lays the table out (or reloads it when the
-    // data source's counts do not match).
-    void addRows(const QList<IndexPath> &paths);
-    void removeRows(const QList<IndexPath> &paths);
+    // The rows' heights, the cells on screen, the selection, the swipe and the press follow the
+    // change; false (nothing changed) when it does not add up.
+    [[nodiscard]] bool applyRowChanges(const TableRowChanges &changes);
+    // Lays the table out after a change (or reloads it when the data source's counts do not
+    // match).
     void finishRowChange();
+    // Opens the swipe of swiped_ on its cell, made anew (a row redrawn or come back on screen).
+    void reopenSwipe();
     void recycle(TableViewCell *cell);
     void enqueue(TableViewCell *cell);
     void recycleAll();
@@ -344,6 +375,10 @@ private:
     QList<TableSwipeAction> swipeActions_;
     // Horizontal swipe tracking on a row.
     IndexPath swipeCandidate_{-1, -1};
+    // The row the finger went down on (followed through row changes) and whether a swipe was open
+    // then: what a tap may act on.
+    IndexPath pressedRow_{-1, -1};
+    bool pressedWithSwipeOpen_ = false;
     QPoint swipeStart_;
     int swipeSlide_ = 0;  // how far the finger has slid the row so far (<= 0)
     bool swiping_ = false;

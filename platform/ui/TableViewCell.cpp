@@ -135,6 +135,8 @@ void TableViewCell::setEditingState(bool editing, bool multiSelect) {
 void TableViewCell::setSwipeOffset(int offset) {
     swipeOffset_ = qMin(0, offset);
     if (swipeOffset_ == 0 && actionsView_) {
+        // Hidden at once: a cell handed out again shows before the deferred delete runs.
+        actionsView_->hide();
         actionsView_->deleteLater();
         actionsView_ = nullptr;
     }

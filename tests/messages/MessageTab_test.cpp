@@ -19,6 +19,7 @@
 #include "messages/QX_NotifyMsgController.h"
 #include "messages/QX_SetController.h"
 #include "messages/QX_UserBookController.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/LoadingView.h"
 #include "platform/ui/NavigationController.h"
@@ -845,6 +846,16 @@ protected:
         ui::processEvents(2);
         return ui::find<QPushButton>(t("删除")) != nullptr;
     }
+    // Four friends, three of whom wrote, oldest first: 周远, سارة, Wang Fang (韩梅 has not yet).
+    void threeFriendsWrote() {
+        addPerson("25", t("周远"));
+        addPerson("26", "Wang Fang");
+        addPerson("28", t("سارة"));
+        addPerson("29", t("韩梅"));
+        deliver(kPeer, kMe, t("早"), singleExt("25", t("周远")));
+        deliver("100028", kMe, t("在吗"), singleExt("28", t("سارة")));
+        deliver(kOther, kMe, "Morning", singleExt("26", "Wang Fang"));
+    }
     // A message of `from` stamped `at`, as one caught up from before others arrives.
     void deliverAt(const char *from, const QString &text, const EMMessageExt &ext, qint64 at) {
         auto message = EMMessage::create(kMe, QString::fromLatin1(from), kMe, EMTextMessageBody{text}, ext);
@@ -1096,13 +1107,7 @@ TEST_P(MessageTabOnPhones, AnAnswerAboutAPersonDrawsTheirRowsAgainAndLeavesTheOt
 // a tap on the "删除" deletes that conversation without opening any chat. A mouse drag still
 // scrolls the list and Return on the keyboard deletes nothing.
 TEST_P(MessageTabOnPhones, ASwipeStaysOnItsConversationWhileMessagesMoveRows) {
-    addPerson("25", t("周远"));
-    addPerson("26", "Wang Fang");
-    addPerson("28", t("سارة"));
-    addPerson("29", t("韩梅"));
-    deliver(kPeer, kMe, t("早"), singleExt("25", t("周远")));
-    deliver("100028", kMe, t("在吗"), singleExt("28", t("سارة")));
-    deliver(kOther, kMe, "Morning", singleExt("26", "Wang Fang"));
+    threeFriendsWrote();
     openTab();
     ASSERT_EQ(rows(), (QStringList{"Wang Fang|Morning|1", t("سارة|在吗|1"), t("周远|早|1")}));
     toTop();
@@ -1155,6 +1160,102 @@ TEST_P(MessageTabOnPhones, ASwipeStaysOnItsConversationWhileMessagesMoveRows) {
     ui::release();
     ui::processEvents(2);
     const QStringList conversations{"100029", kPeer, kOther};
+    for (int row = 0; row < conversations.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(openedBy(row), conversations.at(row));
+    }
+}
+
+// "删除" is open on a row and the finger is on its way to it when that row's sender writes: the row
+// moves to the top with its "删除" still open, and the tap that lands where "删除" was opens no
+// chat and leaves the unread count of the row that slid under the finger as it was; it only
+// closes "删除". A finger already down on "删除" as its row moves, or as the list is read afresh
+// (which closes it), lifts without opening or deleting anything; a "删除" still open deletes its
+// own conversation. Names in Chinese, English and right to left.
+TEST_P(MessageTabOnPhones, ATapAimedAtDeleteNeverOpensAnotherConversation) {
+    threeFriendsWrote();
+    deliver("100029", kMe, t("你好"), singleExt("29", t("韩梅")));
+    openTab();
+    ASSERT_EQ(rows(), (QStringList{t("韩梅|你好|1"), "Wang Fang|Morning|1", t("سارة|在吗|1"), t("周远|早|1")}));
+    toTop();
+    QWidget *window = table()->window();
+    // Where "删除" stands now, in the window.
+    const auto deletePlace = [&]() -> QPoint {
+        QPushButton *del = ui::find<QPushButton>(t("删除"));
+        return del ? del->mapTo(window, del->rect().center()) : QPoint(-1, -1);
+    };
+    // What a finger touching the window at `place` reaches, and the point there.
+    const auto under = [&](QPoint place) { return window->childAt(place) ? window->childAt(place) : window; };
+    const auto at = [&](QPoint place) { return under(place)->mapFrom(window, place); };
+    // The event loop has come round to everything the finger set going.
+    const auto settled = [] {
+        bool reached = false;
+        Dispatch::async([&reached] { reached = true; });
+        ASSERT_TRUE(ui::waitFor([&reached] { return reached; }));
+        ui::processEvents(3);
+    };
+    const auto unread = [&](const QString &conversation) {
+        const EMConversationPtr c = client()->chatManager()->getConversation(conversation, EMConversationTypeChat, false);
+        return c ? c->unreadMessagesCount() : -1;
+    };
+
+    // The tap comes after سارة's row moved to the top: it lands on Wang Fang's row.
+    ASSERT_TRUE(swipe(2));
+    const QPoint place = deletePlace();
+    deliver("100028", kMe, t("还在吗"), singleExt("28", t("سارة")));
+    ASSERT_EQ(shownName(0), t("سارة"));
+    EXPECT_EQ(table()->swipedRow(), (IndexPath{0, 0}));
+    ASSERT_NE(ui::find<QPushButton>(t("删除")), nullptr);
+    EXPECT_TRUE(shown(0)->isAncestorOf(ui::find<QPushButton>(t("删除")))) << "the open 删除 went with its row";
+    for (int row = 1; row < 4; ++row) {
+        EXPECT_EQ(shown(row)->contentView()->x(), 0) << row;
+    }
+    ASSERT_EQ(shownName(2), "Wang Fang");
+    ASSERT_TRUE(ui::tap(under(place), at(place)));
+    settled();
+    EXPECT_EQ(top(), tab_) << "no chat opened";
+    EXPECT_EQ(unread(kOther), 1);
+    EXPECT_EQ(ui::drawnText(shown(2)->messageNumLab()), "1");
+    EXPECT_EQ(ui::find<QPushButton>(t("删除")), nullptr) << "the tap closed 删除";
+    EXPECT_EQ(rows(), (QStringList{t("سارة|还在吗|2"), t("韩梅|你好|1"), "Wang Fang|Morning|1", t("周远|早|1")}));
+
+    // The finger is down on Wang Fang's "删除" when she writes: the release over 韩梅's row does
+    // nothing, and the "删除" at the top deletes Wang Fang's conversation.
+    toTop();
+    ASSERT_TRUE(swipe(2));
+    ASSERT_EQ(deletePlace(), place);
+    ASSERT_TRUE(ui::press(under(place), at(place)));
+    deliver(kOther, kMe, "Still there?", singleExt("26", "Wang Fang"));
+    ASSERT_EQ(shownName(0), "Wang Fang");
+    ASSERT_EQ(shownName(2), t("韩梅"));
+    ui::release();
+    settled();
+    EXPECT_EQ(top(), tab_);
+    EXPECT_EQ(unread("100029"), 1);
+    EXPECT_NE(client()->chatManager()->getConversation(kOther, EMConversationTypeChat, false), nullptr);
+    EXPECT_EQ(table()->swipedRow(), (IndexPath{0, 0}));
+    ASSERT_TRUE(ui::tap(ui::find<QPushButton>(t("删除"))));
+    ASSERT_TRUE(ui::waitFor([&] { return table()->numberOfRows(0) == 3; }));
+    EXPECT_EQ(client()->chatManager()->getConversation(kOther, EMConversationTypeChat, false), nullptr);
+    EXPECT_EQ(top(), tab_);
+
+    // The finger is down on 周远's "删除" when the list is read afresh, which closes it: the release
+    // does nothing.
+    toTop();
+    ASSERT_TRUE(swipe(2));
+    const QPoint last = deletePlace();
+    ASSERT_TRUE(ui::press(under(last), at(last)));
+    NotificationCenter::defaultCenter().post(QStringLiteral("refreshMessageAction"));
+    ui::processEvents(2);
+    EXPECT_EQ(ui::find<QPushButton>(t("删除")), nullptr);
+    ui::release();
+    settled();
+    EXPECT_EQ(top(), tab_);
+    EXPECT_EQ(rows(), (QStringList{t("سارة|还在吗|2"), t("韩梅|你好|1"), t("周远|早|1")}));
+    EXPECT_EQ(ui::textFitProblems(tab_->messageView()), QStringList());
+
+    // Every row opens its own chat afterwards.
+    const QStringList conversations{"100028", "100029", kPeer};
     for (int row = 0; row < conversations.size(); ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(openedBy(row), conversations.at(row));

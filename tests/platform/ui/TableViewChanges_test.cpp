@@ -133,6 +133,35 @@ TEST_F(TableViewChangesTest, ChangesKeepTheCellsOfUnchangedRowsAndAskOnlyForNewO
             t.deleteAndInsertRows(deleted, inserted);
         };
     };
+    // Rows moved as moves: the item at each `from` goes to its `to`; `redraw` draws them again
+    // there.
+    const auto moveAsMoves = [](QList<std::pair<int, int>> moves, bool redraw) {
+        return [moves, redraw](ChangingItems &data, TableView &t) {
+            std::vector<int> after(data.items.size(), -1);
+            std::vector<char> moving(data.items.size(), 0);
+            TableRowChanges changes;
+            for (const auto &[from, to] : moves) {
+                after[size_t(to)] = data.items[size_t(from)];
+                moving[size_t(from)] = 1;
+                changes.moved.append(TableRowMove{{0, from}, {0, to}});
+                if (redraw) {
+                    changes.redrawn.append({0, to});
+                }
+            }
+            size_t place = 0;
+            for (size_t row = 0; row < data.items.size(); ++row) {
+                if (moving[row]) {
+                    continue;
+                }
+                while (after[place] >= 0) {
+                    ++place;
+                }
+                after[place++] = data.items[row];
+            }
+            data.items = after;
+            t.changeRows(changes);
+        };
+    };
     QList<int> thirty;
     for (int r = 0; r < 30; ++r) {
         thirty.append(r);
@@ -156,6 +185,24 @@ TEST_F(TableViewChangesTest, ChangesKeepTheCellsOfUnchangedRowsAndAskOnlyForNewO
         {"a visible row moved below the view", 0, move({2}, {100}), 1, {2}},
         {"two rows moved to the top and a new one under them", 0, move({7, 150}, {0, 1, 2}), 3, {7}},
         {"a row moved within a scrolled view", 2000, move({45}, {43}), 1, {45}},
+        {"a visible row moved to the top keeps its cell", 0, moveAsMoves({{5, 0}}, false), 0, {}},
+        {"a visible row moved to the top and drawn again", 0, moveAsMoves({{5, 0}}, true), 1, {5}},
+        {"a row below the view moved to the top", 0, moveAsMoves({{200, 0}}, true), 1, {}},
+        {"a visible row moved below the view", 0, moveAsMoves({{2, 100}}, false), 0, {}},
+        {"two visible rows swapped", 0, moveAsMoves({{1, 4}, {4, 1}}, false), 0, {}},
+        {"rows moved to their own places and drawn again", 0, moveAsMoves({{3, 3}, {6, 6}}, true), 2, {3, 6}},
+        {"a row moved within a scrolled view, as a move", 2000, moveAsMoves({{45, 43}}, false), 0, {}},
+        {"moves, a deletion and an insertion together", 0,
+         [](ChangingItems &data, TableView &t) {
+             // Before: 0 1 2 3 4 5 6 7 ...; 6 to the top, 2 deleted, a new item under the top.
+             const int six = data.items[6];
+             data.remove(6);
+             data.remove(2);
+             data.insert(0, six);
+             data.insert(1, 1001);
+             t.changeRows({.deleted = {{0, 2}}, .inserted = {{0, 1}}, .moved = {{{0, 6}, {0, 0}}}});
+         },
+         1, {}},
         {"a row out of view reloaded", 0,
          [](ChangingItems &data, TableView &t) {
              data.items[200] = 2000;
@@ -218,6 +265,61 @@ TEST_F(TableViewChangesTest, ACountThatDoesNotMatchTheChangeReloadsEverything) {
     expectCellsMatchItems();
 }
 
+// A change that does not add up reloads the whole table; one that names a row twice where that is
+// harmless (a deletion, an insertion) does not.
+TEST_F(TableViewChangesTest, AChangeThatDoesNotAddUpReloadsEverything) {
+    struct Case {
+        const char *what;
+        std::function<void(ChangingItems &, TableView &)> change;
+        bool reloaded;
+    };
+    const Case cases[] = {
+        {"a row both deleted and moved",
+         [](ChangingItems &data, TableView &t) {
+             data.remove(3);
+             t.changeRows({.deleted = {{0, 3}}, .moved = {{{0, 3}, {0, 0}}}});
+         },
+         true},
+        {"two rows moved to one place",
+         [](ChangingItems &data, TableView &t) {
+             std::swap(data.items[0], data.items[1]);
+             t.changeRows({.moved = {{{0, 1}, {0, 0}}, {{0, 2}, {0, 0}}}});
+         },
+         true},
+        {"a move past the end",
+         [](ChangingItems &data, TableView &t) {
+             std::rotate(data.items.begin(), data.items.begin() + 1, data.items.end());
+             t.moveRow({0, 0}, {0, 400});
+         },
+         true},
+        {"a move from a section that is not there",
+         [](ChangingItems &, TableView &t) { t.moveRow({1, 0}, {0, 0}); }, true},
+        {"a deletion named twice",
+         [](ChangingItems &data, TableView &t) {
+             data.remove(3);
+             t.deleteRows({{0, 3}, {0, 3}});
+         },
+         false},
+        {"an insertion named twice",
+         [](ChangingItems &data, TableView &t) {
+             data.insert(3, 1003);
+             t.insertRows({{0, 3}, {0, 3}});
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        rows.items.resize(400);
+        std::iota(rows.items.begin(), rows.items.end(), 0);
+        table.reloadData();
+        const int heights = table.heightQueryCount();
+        c.change(rows, table);
+        EXPECT_EQ(table.heightQueryCount() - heights >= int(rows.items.size()), c.reloaded);
+        EXPECT_EQ(table.numberOfRows(0), int(rows.items.size()));
+        expectCellsMatchItems();
+    }
+}
+
 // Three sections of 50 rows, 44 points each, with their heights counted per section.
 class ChangingSections final : public TableViewDataSource, public TableViewDelegate {
 public:
@@ -271,6 +373,34 @@ TEST(TableViewHeights, KeptPerRowAndAskedAgainOnlyForWhatChanged) {
     data.asked[0] = data.asked[1] = data.asked[2] = 0;
     table.reloadData();
     EXPECT_EQ(data.asked[0] + data.asked[1] + data.asked[2], 160);
+}
+
+// A row moved into another section keeps its cell and its height; the rows after its old place
+// move up, those after its new place down, and nothing is asked.
+TEST(TableViewHeights, ARowMovedToAnotherSectionKeepsItsCell) {
+    TableView table;
+    table.resize(375, 600);
+    table.show();
+    ChangingSections data;
+    data.rowsIn[0] = 3;
+    data.rowsIn[1] = 3;
+    table.setDataSource(&data);
+    table.setDelegate(&data);
+    TableViewCell *moving = table.cellForRow({0, 1});
+    TableViewCell *staying = table.cellForRow({1, 0});
+    ASSERT_TRUE(moving && staying);
+    const int asked = table.heightQueryCount();
+    const int requests = table.cellRequestCount();
+    data.rowsIn[0] = 2;
+    data.rowsIn[1] = 4;
+    table.moveRow({0, 1}, {1, 0});
+    EXPECT_EQ(table.heightQueryCount(), asked);
+    EXPECT_EQ(table.cellRequestCount(), requests);
+    EXPECT_EQ(table.cellForRow({1, 0}), moving);
+    EXPECT_EQ(table.cellForRow({1, 1}), staying);
+    EXPECT_EQ(moving->indexPath(), (IndexPath{1, 0}));
+    EXPECT_EQ(moving->y(), 2 * 44);
+    EXPECT_EQ(table.cellForRow({0, 1})->textLabel()->text(), QStringLiteral("0-2"));
 }
 
 // The address book: one section per initial, an A to Z index plus "#".

@@ -262,6 +262,24 @@ TEST_F(TableViewTest, ASwipeStaysOnItsRowWhileRowsMoveAround) {
         {"the row itself redrawn",
          [](TableView &t, Names &) { t.reloadRows({{0, 2}}); },
          {"a", "b", "c", "d", "e"}},
+        {"the row itself moved to the top",
+         [](TableView &t, Names &d) {
+             d.names.move(2, 0);
+             t.moveRow({0, 2}, {0, 0});
+         },
+         {"c", "a", "b", "d", "e"}},
+        {"the row itself moved down and drawn again there",
+         [](TableView &t, Names &d) {
+             d.names.move(2, 4);
+             t.changeRows({.moved = {{{0, 2}, {0, 4}}}, .redrawn = {{0, 4}}});
+         },
+         {"a", "b", "d", "e", "c"}},
+        {"a row from below moved above it",
+         [](TableView &t, Names &d) {
+             d.names.move(4, 1);
+             t.moveRow({0, 4}, {0, 1});
+         },
+         {"a", "e", "b", "c", "d"}},
     };
     for (const Change &change : changes) {
         SCOPED_TRACE(change.what);
@@ -308,6 +326,227 @@ TEST_F(TableViewTest, ASwipeStaysOnItsRowWhileRowsMoveAround) {
             table.setDelegate(nullptr);
         }
     }
+}
+
+// Where the finger lands at `at` (table coordinates): the widget a press there reaches.
+QWidget *widgetAt(TableView &table, QPoint at) {
+    QWidget *hit = table.childAt(at);
+    return hit ? hit : &table;
+}
+
+// A press taps only the row it went down on, and only while that row is still under the finger as
+// it lifts: rows that move, come or go under a finger held on "c" never get the tap meant for it.
+TEST_F(TableViewTest, APressTapsOnlyItsOwnRowStillUnderTheFinger) {
+    struct Change {
+        const char *what;
+        std::function<void(TableView &, Names &)> apply;
+        QStringList tapped;
+    };
+    const QList<Change> changes{
+        {"nothing", [](TableView &, Names &) {}, {"c"}},
+        {"the row redrawn", [](TableView &t, Names &) { t.reloadRows({{0, 2}}); }, {"c"}},
+        {"a row inserted below it",
+         [](TableView &t, Names &d) {
+             d.names.insert(4, "new");
+             t.insertRows({{0, 4}});
+         },
+         {"c"}},
+        {"a row below it moved to the end",
+         [](TableView &t, Names &d) {
+             d.names.move(3, 4);
+             t.moveRow({0, 3}, {0, 4});
+         },
+         {"c"}},
+        {"the row moved to the top",
+         [](TableView &t, Names &d) {
+             d.names.move(2, 0);
+             t.moveRow({0, 2}, {0, 0});
+         },
+         {}},
+        {"a row from below moved above it",
+         [](TableView &t, Names &d) {
+             d.names.move(4, 0);
+             t.moveRow({0, 4}, {0, 0});
+         },
+         {}},
+        {"the row moved by a deletion and an insertion",
+         [](TableView &t, Names &d) {
+             d.names.move(2, 0);
+             t.deleteAndInsertRows({{0, 2}}, {{0, 0}});
+         },
+         {}},
+        {"a row above deleted",
+         [](TableView &t, Names &d) {
+             d.names.removeAt(0);
+             t.deleteRows({{0, 0}});
+         },
+         {}},
+        {"the row deleted",
+         [](TableView &t, Names &d) {
+             d.names.removeAt(2);
+             t.deleteRows({{0, 2}});
+         },
+         {}},
+        {"the table reloaded",
+         [](TableView &t, Names &d) {
+             d.names.move(2, 0);
+             t.reloadData();
+         },
+         {}},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        Names data;
+        data.names = QStringList{"a", "b", "c", "d", "e"};
+        attach(data);
+        ASSERT_TRUE(ui::press(table.cellForRow({0, 2})));
+        change.apply(table, data);
+        ui::release();
+        ui::processEvents();
+        EXPECT_EQ(data.tapped, change.tapped);
+        EXPECT_EQ(table.indexPathForSelectedRow().isValid(), !change.tapped.isEmpty());
+        // The next tap, on whatever row is there now, is that row's.
+        const QString under = data.names.value(table.indexPathForRowAt(QPoint(10, 150)).row);
+        data.tapped.clear();
+        ASSERT_TRUE(ui::tap(widgetAt(table, QPoint(10, 150)), QPoint(-1, -1)));
+        EXPECT_EQ(data.tapped, QStringList{under});
+        table.setDataSource(nullptr);
+        table.setDelegate(nullptr);
+    }
+}
+
+// "删除" is open on "c" and a tap is on its way to it: whatever happens to the row meanwhile, the
+// tap never lands on a row. The row moved before the tap: its "删除" went with it, and the tap at
+// the old place closes it. The row moved, or its "删除" closed, while the finger was down on it:
+// the release does nothing, and a "删除" still open deletes its own row when tapped.
+TEST_F(TableViewTest, ATapMeantForDeleteNeverOpensARow) {
+    struct Case {
+        const char *what;
+        bool pressFirst;    // the finger is down on the place of "删除" when the change comes
+        int rowY;           // the finger is down on the rows at this height, not on "删除" (0)
+        std::function<void(TableView &, Names &)> apply;
+        QString swipedAfter;  // the row whose "删除" is open after the release ("" none)
+    };
+    const QList<Case> cases{
+        {"the row moved to the top, then the tap", false, 0,
+         [](TableView &t, Names &d) {
+             d.names.move(2, 0);
+             t.moveRow({0, 2}, {0, 0});
+         },
+         ""},
+        {"the row moved far below the screen, then the tap", false, 0,
+         [](TableView &t, Names &d) {
+             d.names.move(2, 11);
+             t.moveRow({0, 2}, {0, 11});
+         },
+         ""},
+        {"the row moved to the top under the finger", true, 0,
+         [](TableView &t, Names &d) {
+             d.names.move(2, 0);
+             t.changeRows({.moved = {{{0, 2}, {0, 0}}}, .redrawn = {{0, 0}}});
+         },
+         "c"},
+        {"the row deleted under the finger", true, 0,
+         [](TableView &t, Names &d) {
+             d.names.removeAt(2);
+             t.deleteRows({{0, 2}});
+         },
+         ""},
+        {"the table reloaded under the finger", true, 0, [](TableView &t, Names &) { t.reloadData(); }, ""},
+        {"the row deleted under a finger on the row", true, 150,
+         [](TableView &t, Names &d) {
+             d.names.removeAt(2);
+             t.deleteRows({{0, 2}});
+         },
+         ""},
+        {"the row moved to the top under a finger on the row", true, 150,
+         [](TableView &t, Names &d) {
+             d.names.move(2, 0);
+             t.moveRow({0, 2}, {0, 0});
+         },
+         ""},
+        {"the row deleted under a finger on the row above", true, 90,
+         [](TableView &t, Names &d) {
+             d.names.removeAt(2);
+             t.deleteRows({{0, 2}});
+         },
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Names data;
+        data.names = QStringList{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
+        attach(data);
+        ASSERT_TRUE(ui::drag(table.cellForRow({0, 2}), QPoint(300, 30), QPoint(200, 30)));
+        ASSERT_EQ(table.swipedRow(), (IndexPath{0, 2}));
+        QPushButton *del = ui::find<QPushButton>("删除");
+        ASSERT_NE(del, nullptr);
+        const QPoint place = c.rowY > 0 ? QPoint(40, c.rowY) : del->mapTo(&table, del->rect().center());
+        if (c.pressFirst) {
+            ASSERT_TRUE(ui::press(widgetAt(table, place), widgetAt(table, place)->mapFrom(&table, place)));
+            c.apply(table, data);
+            ui::release();
+        } else {
+            c.apply(table, data);
+            if (QString(c.what).startsWith("the row moved to the top")) {
+                ASSERT_EQ(table.swipedRow(), (IndexPath{0, 0})) << "the open 删除 went with its row";
+                QPushButton *moved = ui::find<QPushButton>("删除");
+                ASSERT_NE(moved, nullptr);
+                EXPECT_EQ(qobject_cast<TableViewCell *>(moved->parentWidget()->parentWidget()), table.cellForRow({0, 0}));
+            } else {
+                ASSERT_EQ(table.swipedRow(), (IndexPath{0, 11})) << "the open 删除 went with its row, off screen";
+                EXPECT_EQ(ui::find<QPushButton>("删除"), nullptr);
+            }
+            ASSERT_TRUE(ui::tap(widgetAt(table, place), widgetAt(table, place)->mapFrom(&table, place)));
+        }
+        ui::processEvents();
+        EXPECT_TRUE(data.tapped.isEmpty());
+        EXPECT_TRUE(data.deleted.isEmpty());
+        EXPECT_FALSE(table.indexPathForSelectedRow().isValid());
+        EXPECT_EQ(table.swipedRow().isValid() ? data.names.value(table.swipedRow().row) : QString(), c.swipedAfter);
+        for (TableViewCell *cell : table.visibleCells()) {
+            if (table.indexPathForCell(cell) != table.swipedRow()) {
+                EXPECT_EQ(cell->contentView()->x(), 0) << cell->textLabel()->text().toStdString();
+            }
+        }
+        if (!c.swipedAfter.isEmpty()) {
+            ASSERT_TRUE(ui::tap(ui::find<QPushButton>("删除")));
+            ui::processEvents();
+            EXPECT_EQ(data.deleted, QStringList{c.swipedAfter});
+            EXPECT_TRUE(data.tapped.isEmpty());
+        }
+        table.setDataSource(nullptr);
+        table.setDelegate(nullptr);
+    }
+}
+
+// An open "删除" whose row moved off the screen shows again, open, when the row is brought back
+// without a drag, and deletes its own row.
+TEST_F(TableViewTest, AnOpenSwipeComesBackWithItsRow) {
+    Names data;
+    for (char name = 'a'; name <= 'l'; ++name) {
+        data.names << QString(QChar(name));
+    }
+    attach(data);
+    table.showSwipeActions({0, 1});
+    data.names.move(1, 11);
+    table.moveRow({0, 1}, {0, 11});
+    EXPECT_EQ(table.swipedRow(), (IndexPath{0, 11}));
+    EXPECT_EQ(table.cellForRow({0, 11}), nullptr);
+    table.scrollToRow({0, 11}, TableView::ScrollPosition::Bottom, false);
+    TableViewCell *cell = table.cellForRow({0, 11});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->textLabel()->text(), "b");
+    EXPECT_LT(cell->contentView()->x(), 0);
+    QPushButton *del = ui::find<QPushButton>("删除");
+    ASSERT_NE(del, nullptr);
+    EXPECT_TRUE(cell->isAncestorOf(del));
+    ASSERT_TRUE(ui::tap(del));
+    ui::processEvents();
+    EXPECT_EQ(data.deleted, QStringList{"b"});
+    EXPECT_TRUE(data.tapped.isEmpty());
+    table.setDataSource(nullptr);
+    table.setDelegate(nullptr);
 }
 
 // The row a swipe is on is deleted: an open "删除" goes with it and one under way ends; the finger's
