@@ -345,6 +345,34 @@ TEST_F(TradeReleaseBuyTest, TheTitleBudgetTheNoBreakSpaceAndTheDescriptionLength
     EXPECT_EQ(ui::visibleNotices(), QStringList{"您最多只能输入200字的简介！"});
 }
 
+// The title keeps what was typed: keys past the budget are refused, a paste and a composition give
+// what fits, and nothing typed before is taken back. A title the post came with stays whole: a key
+// adds nothing to it until it fits, a deletion is taken.
+TEST_F(TradeReleaseBuyTest, TheTitleKeepsWhatWasTypedWithinTheBudget) {
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667)}) {
+        SCOPED_TRACE(phone.width());
+        ui::setPhoneSize(phone);
+        open();
+        expectTitleKeepsWhatWasTyped(form()->titleField(),
+                                     {QStringLiteral("Used textbook set 二手教材 in "),
+                                      QStringLiteral("Used textbook set 二condition"),
+                                      QStringLiteral("Used textbook set 二手教材很多")});
+        EXPECT_EQ(ui::textFitProblems(form()), QStringList());
+        nav_->popViewController(false);
+        ui::spin();
+    }
+
+    open();
+    const QString given = QStringLiteral("台灯护眼学习用LED可调光折叠款带充电宝功能");
+    form()->titleField()->setText(given);
+    ui::spin();
+    EXPECT_EQ(form()->titleField()->text(), given);
+    ASSERT_TRUE(ui::type(form()->titleField(), QStringLiteral("x")));
+    EXPECT_EQ(form()->titleField()->text(), given);
+    QTest::keyClick(form()->titleField(), Qt::Key_Backspace);
+    EXPECT_EQ(form()->titleField()->text(), given.chopped(1));
+}
+
 TEST_F(TradeReleaseBuyTest, APriceBreakingThePriceRuleIsEmptiedWhenEditingEnds) {
     const struct {
         QString price;

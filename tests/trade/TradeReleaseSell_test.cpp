@@ -254,6 +254,24 @@ TEST_F(TradeReleaseSellTest, TheSheetsLieAtTheBottomOfTheWindowOnEveryPhone) {
     }
 }
 
+// The title keeps what was typed: it may hold 30 characters whatever they weigh, and a key that
+// would make it longer is refused; a paste and a composition give what fits, and nothing typed
+// before is taken back.
+TEST_F(TradeReleaseSellTest, TheTitleKeepsWhatWasTypedWithinItsLength) {
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667)}) {
+        SCOPED_TRACE(phone.width());
+        ui::setPhoneSize(phone);
+        open();
+        expectTitleKeepsWhatWasTyped(form()->titleField(),
+                                     {QStringLiteral("Used textbook set 二手教材 in good"),
+                                      QStringLiteral("Used textbook set 二手教condition"),
+                                      QStringLiteral("Used textbook set 二手教材很多书都是九成新")});
+        EXPECT_EQ(ui::textFitProblems(form()), QStringList());
+        nav_->popViewController(false);
+        ui::spin();
+    }
+}
+
 TEST_F(TradeReleaseSellTest, TheTitleBudgetTheNoBreakSpaceAndThePriceRule) {
     open();
     const struct {
@@ -261,7 +279,7 @@ TEST_F(TradeReleaseSellTest, TheTitleBudgetTheNoBreakSpaceAndThePriceRule) {
         QString kept;
     } titles[] = {{QString(31, QChar('a')), QString(30, QChar('a'))},
                   {QString(20, QChar(0x4E66)), QString(20, QChar(0x4E66))},
-                  {QString(31, QChar(0x4E66)), QString(15, QChar(0x4E66))}};
+                  {QString(31, QChar(0x4E66)), QString(30, QChar(0x4E66))}};
     for (const auto &c : titles) {
         form()->titleField()->clear();
         ASSERT_TRUE(ui::type(form()->titleField(), c.typed));

@@ -11,11 +11,13 @@ namespace QX_TradeReleaseInputRules {
 inline constexpr int kTitleBudget = 30;        // a Chinese character weighs 2, any other 1
 inline constexpr int kIntroduceLength = 200;   // UTF-16 units
 
-// When the title is cut to the budget: after every change, or only once it holds more than 30
+// Where the title's budget holds: for every non-blank title, or only for one of more than 30
 // characters (a title of 20 Chinese characters then stays whole).
 enum class TitleCut { Always, BeyondLength };
-// After a change the non-blank title is cut to the budget; under "zh-Hans" only once no pre-edit
-// text is left, under any other keyboard at once.
+// Typing never takes the title past the budget: a key that would is refused, and of a paste or an
+// input method's commit only the beginning that fits is taken; what the field held stays as it
+// was. Under "zh-Hans" the change is judged once no pre-edit text is left, under any other
+// keyboard at once. A title the program set stays whole and takes nothing more until it fits.
 void installTitleBudget(QLineEdit *field, TitleCut when = TitleCut::Always);
 // A single space typed under "zh-Hans" or "en-US" becomes one no-break space at the caret, so the
 // right-aligned field shows it.
