@@ -158,6 +158,14 @@ void MessageInputView::buildParts() {
     keyboardViewAddMore_->move(0, qRound(h));
 }
 
+void MessageInputView::setInputState(int state) {
+    inputState_ = state;
+    // The emoji button shows what a tap on it does: the keyboard's picture while the emoji panel
+    // is open (the tap brings the keyboard back), the emoji's otherwise (the tap opens the panel),
+    // whatever closed the panel (the text box tapped, the more panel, a close).
+    setButtonImage(btnEmoji_, state == 1 ? kInputBarEmojiOpenImage : kInputBarEmojiImage);
+}
+
 void MessageInputView::setButtonImage(QPushButton *button, const QString &name) {
     if (button == btnEmoji_) {
         emojiImageName_ = name;
@@ -212,7 +220,7 @@ void MessageInputView::resignKeyboardFirstResponder() {
             ViewAnimation::animate(keyboardViewAddMore_, "pos", QPoint(0, qRound(h)), kPanelSlideMs);
         }
         moveBarToY(h - kBarHeight, kPanelSlideMs);
-        inputState_ = 0;
+        setInputState(0);
         return;
     }
     if (keyboardViewText_ && keyboardViewText_->hasFocus()) {
@@ -232,7 +240,6 @@ void MessageInputView::voiceButtonClicked() {
         btSendVoice_->show();
         btSendVoice_->raise();
         setButtonImage(btnVoice_, kInputBarTextImage);
-        setButtonImage(btnEmoji_, kInputBarEmojiImage);
     } else {
         setButtonImage(btnVoice_, kInputBarVoiceImage);
         btSendVoice_->hide();
@@ -256,22 +263,16 @@ void MessageInputView::switchPanel(int panelState) {
     const double h = screenHeight();
     double targetY = h;
     if (inputState_ == panelState) {
-        inputState_ = 0;
+        setInputState(0);
         keyboardViewText_->setFocus(Qt::OtherFocusReason);
-        if (panelState == 1) {
-            setButtonImage(btnEmoji_, kInputBarEmojiImage);
-        }
         viewY_ = inputBarNumberText(keyboardH_);
     } else {
         if (panelState == 1) {
             btSendVoice_->hide();
             setButtonImage(btnVoice_, kInputBarVoiceImage);
         }
-        inputState_ = panelState;
+        setInputState(panelState);
         keyboardViewText_->clearFocus();
-        if (panelState == 1) {
-            setButtonImage(btnEmoji_, kInputBarEmojiOpenImage);
-        }
         viewY_ = inputBarNumberText(kPanelHeight);
         targetY = h - kPanelHeight;
     }
@@ -314,7 +315,7 @@ void MessageInputView::keyboardChange(const QVariantMap &userInfo) {
 
 void MessageInputView::textBoxWillBeginEditing() {
     if (inputState_ != 0) {
-        inputState_ = 0;
+        setInputState(0);
         const double h = screenHeight();
         if (keboardViewEmoji_) {
             keboardViewEmoji_->slideToY(h, kPanelSlideMs);

@@ -129,6 +129,8 @@ private:
     MessageInputView(const QString &chatId, int chatKind, const QVariantMap &dict, QWidget *parent);
     void buildParts();
     void switchPanel(int panelState);
+    // inputState and the emoji button's picture with it.
+    void setInputState(int state);
     void keyboardChange(const QVariantMap &userInfo);
     void textBoxWillBeginEditing();
     void textBoxWillEndEditing();

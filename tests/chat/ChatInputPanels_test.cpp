@@ -1,6 +1,7 @@
 #include "ChatRenderFixture.h"
 
 #include "chat/KeloEmojiKeyboardView.h"
+#include "chat/MessageInputView.h"
 #include "chat/KeloEmojiPageView.h"
 #include "chat/KeyboardPageControl.h"
 #include "chat/MessageInputViewAddMore.h"
@@ -14,6 +15,9 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTextEdit>
+
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -247,6 +251,96 @@ TEST_F(ChatInputPanelsTest, KeyboardWaitsBelowTheKeyWindowAndSlidesUp) {
     EXPECT_EQ(view->y(), 667 - 216);
     EXPECT_FALSE(box->hasFocus());
     ui::screenshot(QStringLiteral("chat_emoji_keyboard_in_window"));
+}
+
+namespace {
+
+// Of the pictures `names`, the one `button` draws: the drawing it is nearest, pixel by pixel, to
+// that of a button like it showing that picture.
+QString drawnPicture(QPushButton *button, const QStringList &names) {
+    const QImage drawn = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QString nearest;
+    qint64 nearestDistance = std::numeric_limits<qint64>::max();
+    for (const QString &name : names) {
+        QPushButton probe(button->parentWidget());
+        probe.setGeometry(button->geometry());
+        probe.setFlat(button->isFlat());
+        probe.setIcon(QIcon(Images::named(name)));
+        probe.setIconSize(button->iconSize());
+        const QImage like = probe.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        if (like.size() != drawn.size()) {
+            continue;
+        }
+        qint64 distance = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = like.pixel(x, y);
+                distance += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+            }
+        }
+        if (distance < nearestDistance) {
+            nearestDistance = distance;
+            nearest = name;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace
+
+// The input bar's emoji button shows what a tap on it will do: the emoji picture while a tap opens
+// the emoji panel, the keyboard's while the panel is open and a tap brings the keyboard back;
+// whatever closes the panel (the text box tapped, the more panel, a close) gives the emoji picture
+// back, and the next tap on it shows the panel.
+TEST_F(ChatInputPanelsTest, TheEmojiButtonShowsWhatATapOnItDoes) {
+    ViewController *screen = showWindow();
+    MessageInputView *bar = MessageInputView::shareMessageInputView(QStringLiteral("25"), 0, {}, screen);
+    bar->show();
+    bar->showKeyWindow();
+    ui::processEvents();
+    const QString emoji = QStringLiteral("sk (8)");
+    const QString keyboard = QStringLiteral("sk (10)");
+    const auto shown = [&] { return drawnPicture(bar->btnEmoji(), {emoji, keyboard}); };
+    const auto settle = [] {
+        Clock::advance(300);
+        ui::processEvents();
+    };
+    const int panelUp = 667 - 216;
+    ASSERT_EQ(shown(), emoji);
+
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        QString picture;
+        bool panelShown;
+        bool typing;  // the text box has the keyboard
+    };
+    const Step steps[] = {
+        {"the emoji button", [&] { ASSERT_TRUE(ui::tap(bar->btnEmoji())); }, keyboard, true, false},
+        {"the text box", [&] { ASSERT_TRUE(ui::tap(bar->keyboardViewText())); }, emoji, false, true},
+        {"the emoji button again", [&] { ASSERT_TRUE(ui::tap(bar->btnEmoji())); }, keyboard, true, false},
+        {"the emoji button, back to the keyboard", [&] { ASSERT_TRUE(ui::tap(bar->btnEmoji())); }, emoji, false,
+         true},
+        {"the emoji button from the keyboard", [&] { ASSERT_TRUE(ui::tap(bar->btnEmoji())); }, keyboard, true, false},
+        {"the more button", [&] { ASSERT_TRUE(ui::tap(bar->btnAddMore())); }, emoji, false, false},
+        {"the emoji button from the more panel", [&] { ASSERT_TRUE(ui::tap(bar->btnEmoji())); }, keyboard, true,
+         false},
+        {"a close (a tap on the list)", [&] { bar->resignKeyboardFirstResponder(); }, emoji, false, false},
+        {"the emoji button after the close", [&] { ASSERT_TRUE(ui::tap(bar->btnEmoji())); }, keyboard, true, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        settle();
+        EXPECT_EQ(shown(), step.picture);
+        EXPECT_EQ(bar->keboardViewEmoji()->y(), step.panelShown ? panelUp : 667);
+        if (step.panelShown) {
+            EXPECT_EQ(bar->y(), panelUp - MessageInputView::kBarHeight);
+        }
+        EXPECT_EQ(bar->keyboardViewText()->hasFocus(), step.typing);
+    }
+    ui::screenshot(QStringLiteral("chat_emoji_button_keyboard_picture"));
 }
 
 TEST_F(ChatInputPanelsTest, PageControlClampsStepsAndDrawsItsOwnPictures) {
