@@ -142,7 +142,8 @@ EMCallRemoteView *QX_CallManger::remoteVideoView() const {
 void QX_CallManger::showAlert(const QString &message) {
     auto *alert = AlertController::alertControllerWithTitle(QString(), message);
     alert->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default);
-    alert->presentOnKeyWindow();
+    // The call's own word lies over the call.
+    alert->presentFrom(callView());
 }
 
 // ---- outgoing calls ------------------------------------------------------------------------------
@@ -204,7 +205,7 @@ void QX_CallManger::makeCallWithUsername(const QString &username, bool isVideo) 
     }
     auto *alert = AlertController::alertControllerWithTitle(QString(), callLocalized(QStringLiteral("call.initFailed")));
     alert->addAction(callLocalized(QStringLiteral("ok")), AlertController::ActionStyle::Default);
-    alert->presentOnKeyWindow();
+    alert->presentFrom(callView());
 }
 
 QX_UserBookEntity QX_CallManger::getChatFriendToModelWhenCloseActionUseWithFriendId(const QString &userId) {
@@ -652,7 +653,7 @@ void QX_CallManger::CallWaitingCloseVedioSessionClick(const QString &) {
         }
     });
     sheet_ = sheet;
-    sheet->presentOnKeyWindow();
+    sheet->presentFrom(callView());
 }
 
 void QX_CallManger::CallWaitingExchangeVedioSessionClick(const QString &) {

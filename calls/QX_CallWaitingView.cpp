@@ -54,6 +54,8 @@ QX_CallWaitingView::QX_CallWaitingView(const QRect &frame, QWidget *parent) : QW
     Q_UNUSED(frame)
     resize(screenSize());
     setAutoFillBackground(true);
+    // Over everything of the app, whatever comes later: a call is always answerable.
+    Window::setLayer(this, Window::Layer::Call);
     // It holds the keyboard while it is up; no key answers, refuses or ends a call by itself
     // (Tab reaches the buttons, Enter presses the one with the focus).
     Overlay::install(this);
@@ -240,10 +242,11 @@ void QX_CallWaitingView::showView() {
     setGeometry(window->rect());
     raise();
     show();
-    // Alerts and sheets presented before stay above the call; a screen presented over the whole
-    // window (a login a forced sign-out presented, a picker) is beneath it, as the app is.
+    // Everything the app shows or presents (sheets, alerts, pickers, menus, the keyboard's bar)
+    // stays beneath the call, and is there after it (the window keeps the call's layer on top);
+    // only what the call presented itself (an alert that it could not start) stays above.
     for (ViewController *presented : window->presentedControllers()) {
-        if (presented->modalPresentationStyle() == ViewController::ModalPresentationStyle::OverFullScreen) {
+        if (Window::layerOf(presented) == Window::Layer::Call) {
             presented->raise();
         }
     }

@@ -29,7 +29,9 @@ public:
 
 // The full-screen view of a one-to-one call over the whole window: waiting for an answer,
 // ringing, and in the call with its duration. The call manager keeps one and rebuilds it for
-// every call; kinds: 0 outgoing voice, 1 outgoing video, 2 incoming voice, 3 incoming video.
+// every call; kinds: 0 outgoing voice, 1 outgoing video, 2 incoming voice, 3 incoming video. It
+// lies in the window's call layer (see Window): over everything the app shows or presents, before
+// or while it is up; alerts presented from it lie over it.
 class QX_CallWaitingView final : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +41,7 @@ public:
 
     // Removes everything and builds the buttons of that kind of call.
     void setWithWaitingType(int type, const QString &name, const QString &avatarUrl);
-    // On top of the key window.
+    // On top of the key window, over everything of the app.
     void showView();
     // Off the window; a running duration timer stops.
     void dismissAction();

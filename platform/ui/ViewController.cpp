@@ -234,6 +234,10 @@ void ViewController::presentFromView(QWidget *view, ViewController *controller, 
             return;
         }
     }
+    // A view of no screen presents in its own layer (the call screen over the call).
+    if (controller) {
+        Window::setLayer(controller, Window::layerOf(view));
+    }
     presentOverKeyWindow(controller, animated);
 }
 
@@ -249,9 +253,22 @@ void ViewController::present(ViewController *controller, bool animated, const st
     if (!win) {
         return;
     }
+    // A screen's presentation lies in the screen's layer. It goes over the top of its layer: what
+    // a higher layer presented stays above it (the app's alert goes under the call's).
+    if (belongs) {
+        Window::setLayer(controller, Window::layerOf(this));
+    }
+    const Window::Layer layer = Window::layerOf(controller);
     ViewController *presenter = rootAncestor();
-    while (presenter->presented_) {
+    while (presenter->presented_ && Window::layerOf(presenter->presented_) <= layer) {
         presenter = presenter->presented_;
+    }
+    while (Window::layerOf(presenter) > layer && presenter->presenter_) {
+        presenter = presenter->presenter_;
+    }
+    controller->presented_ = presenter->presented_;
+    if (controller->presented_) {
+        controller->presented_->presenter_ = controller;
     }
     controller->presenter_ = presenter;
     presenter->presented_ = controller;
@@ -268,7 +285,7 @@ void ViewController::present(ViewController *controller, bool animated, const st
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
     ViewController *root = rootAncestor();
-    ViewController *target = root->presented_ ? root->presented_.data() : nullptr;
+    ViewController *target = presentedViewController();
     if (!target && root->presenter_) {
         target = root;
     }
@@ -289,7 +306,10 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
 }
 
 ViewController *ViewController::presentedViewController() const {
-    return rootAncestor()->presented_;
+    // What lies over it in another layer (the call's alert) is not its presentation.
+    ViewController *root = rootAncestor();
+    ViewController *presented = root->presented_;
+    return presented && Window::layerOf(presented) == Window::layerOf(root) ? presented : nullptr;
 }
 
 ViewController *ViewController::presentingViewController() const {

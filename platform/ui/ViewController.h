@@ -60,7 +60,9 @@ public:
     // Modal presentation over the key window (full window). The presentation is recorded on the
     // root ancestor of this controller (its outermost container), as the platform does:
     // presentedViewController() of any controller inside that container gives the presented one.
-    // Presenting while something is already presented presents over the top-most one.
+    // Presenting while something is already presented presents over the top-most one of the
+    // controller's layer of the window (see Window): a screen's presentation lies in the screen's
+    // layer, one for the app in the app's, under whatever the call presented.
     //
     // What a screen presents belongs to it, as on the phone, also though it lies over the whole
     // window: it goes (dismissed without a choice, with what was presented over it) when the screen
@@ -81,11 +83,12 @@ public:
     static void presentOverKeyWindow(ViewController *controller, bool animated);
     // Presents `controller` for the screen that `view` is part of (the nearest controller among
     // its ancestors, `view` itself when it is one), which it then belongs to; over the key window
-    // for the app when `view` is part of no screen.
+    // when `view` is part of no screen, in the layer of `view` (the call screen's alert over the
+    // call).
     static void presentFromView(QWidget *view, ViewController *controller, bool animated);
-    // Called on a presenter: dismisses what it presented (and everything above). Called on a
-    // presented controller (or a child of one) with nothing presented above: dismisses itself.
-    // The completion runs after the dismissal, before this call returns.
+    // Called on a presenter: dismisses what it presented (and everything above it in its layer).
+    // Called on a presented controller (or a child of one) with nothing of its layer presented
+    // above: dismisses itself. The completion runs after the dismissal, before this call returns.
     void dismissViewController(bool animated, std::function<void()> completion = {});
     [[nodiscard]] ViewController *presentedViewController() const;
     [[nodiscard]] ViewController *presentingViewController() const;

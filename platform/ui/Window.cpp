@@ -7,16 +7,20 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QChildEvent>
 #include <QPointer>
 #include <QShowEvent>
 #include <QTimer>
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 bool isOverlay(ViewController *vc) {
     return vc->modalPresentationStyle() == ViewController::ModalPresentationStyle::OverFullScreen;
 }
+
+const char *const kWindowLayer = "windowLayer";
 
 // The X11 protocol's DestroyNotify event as the xcb platform hands it over (32 bytes on the wire;
 // the fields used here come first).
@@ -90,6 +94,113 @@ Window::Window(const QSize &size, QWidget *parent) : QWidget(parent) {
 
 Window::~Window() {
     disconnect(focusWatch_);
+}
+
+void Window::setLayer(QWidget *view, Layer layer) {
+    if (view) {
+        view->setProperty(kWindowLayer, int(layer));
+    }
+}
+
+Window::Layer Window::layerOf(const QWidget *view) {
+    for (const QWidget *w = view; w; w = w->parentWidget()) {
+        const QVariant layer = w->property(kWindowLayer);
+        if (layer.isValid()) {
+            return Layer(layer.toInt());
+        }
+        if (w->isWindow()) {
+            break;
+        }
+    }
+    return Layer::App;
+}
+
+void Window::childEvent(QChildEvent *event) {
+    QWidget::childEvent(event);
+    QObject *child = event->child();
+    if (!child->isWidgetType()) {
+        return;
+    }
+    if (event->type() == QEvent::ChildAdded) {
+        // A view comes on top of the window's children: the call's layer goes back over it.
+        child->installEventFilter(this);
+        keepLayers();
+    } else if (event->type() == QEvent::ChildRemoved) {
+        child->removeEventFilter(this);
+        callLayerShownOrHidden();
+    }
+}
+
+bool Window::eventFilter(QObject *watched, QEvent *event) {
+    if (watched->parent() == this) {
+        if (event->type() == QEvent::ZOrderChange) {
+            keepLayers();
+        } else if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
+                   layerOf(static_cast<QWidget *>(watched)) == Layer::Call) {
+            callLayerShownOrHidden();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window::keepLayers() {
+    if (keepingLayers_) {
+        return;
+    }
+    QList<QWidget *> call;
+    bool appAbove = false;
+    for (QObject *child : children()) {
+        auto *view = qobject_cast<QWidget *>(child);
+        if (!view || view->isWindow()) {
+            continue;
+        }
+        if (layerOf(view) == Layer::Call) {
+            call.append(view);
+        } else if (!call.isEmpty()) {
+            appAbove = true;
+        }
+    }
+    if (!appAbove) {
+        return;
+    }
+    // The call's views in the order they stood, over everything of the app.
+    keepingLayers_ = true;
+    for (QWidget *view : std::as_const(call)) {
+        view->raise();
+    }
+    keepingLayers_ = false;
+}
+
+void Window::callLayerShownOrHidden() {
+    bool callUp = false;
+    for (QObject *child : children()) {
+        auto *view = qobject_cast<QWidget *>(child);
+        callUp = callUp || (view && !view->isWindow() && !view->isHidden() && layerOf(view) == Layer::Call);
+    }
+    if (callUp) {
+        // A dialog of the app (the album) is a window of its own over this one, and a modal one:
+        // it would cover the call and keep its buttons from the finger.
+        bool setAside = false;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top != this && top->isVisible() && top->parentWidget() && top->parentWidget()->window() == this) {
+                asideForCall_.append(top);
+                top->hide();
+                setAside = true;
+            }
+        }
+        // The keys go to the call, which the dialog had taken them from.
+        if (setAside && isVisible()) {
+            activateWindow();
+        }
+        return;
+    }
+    const QList<QPointer<QWidget>> aside = std::exchange(asideForCall_, {});
+    for (const QPointer<QWidget> &top : aside) {
+        if (top) {
+            top->show();
+            top->activateWindow();
+        }
+    }
 }
 
 QRect Window::keyboardFrame() const {
@@ -220,11 +331,12 @@ static void applyLayers(const QList<ViewController *> &before, const QList<ViewC
     }
 }
 
-void Window::presentOver(ViewController *presenterRoot, ViewController *controller, bool animated) {
-    Q_UNUSED(presenterRoot)
+void Window::presentOver(ViewController *presenter, ViewController *controller, bool animated) {
     const QList<ViewController *> before = visibleLayers(root_, presentedControllers());
     modals_.removeAll(nullptr);
-    modals_.append(controller);
+    // Right over its presenter, the top of its layer: what a higher layer presented stays above.
+    const qsizetype at = modals_.indexOf(QPointer<ViewController>(presenter));
+    modals_.insert(at >= 0 ? at + 1 : (presenter == root_ ? 0 : modals_.size()), controller);
     if (controller->parentWidget() != this) {
         controller->setParent(this);
     }
@@ -241,11 +353,22 @@ void Window::dismissFrom(ViewController *controller, bool animated) {
     if (index < 0) {
         return;
     }
+    // What its layer presented over it goes with it; another layer's stays where it is (the call's
+    // alert over a sheet the app takes away), presented from what presented this one.
+    const Layer layer = layerOf(controller);
+    qsizetype end = index + 1;
+    while (end < modals.size() && layerOf(modals.at(end)) == layer) {
+        ++end;
+    }
     const QList<ViewController *> before = visibleLayers(root_, modals);
-    const QList<ViewController *> removed = modals.mid(index);
+    const QList<ViewController *> removed = modals.mid(index, end - index);
+    QPointer<ViewController> presenter = controller->presenter_;
+    ViewController *above = modals.value(end);
     modals_.clear();
-    for (ViewController *vc : modals.mid(0, index)) {
-        modals_.append(vc);
+    for (ViewController *vc : modals) {
+        if (!removed.contains(vc)) {
+            modals_.append(vc);
+        }
     }
     const QList<ViewController *> after = visibleLayers(root_, presentedControllers());
     for (ViewController *vc : removed) {
@@ -258,8 +381,17 @@ void Window::dismissFrom(ViewController *controller, bool animated) {
             vc->presenter_->presented_ = nullptr;
         }
         vc->presenter_ = nullptr;
+        if (!removed.contains(vc->presented_.data())) {
+            vc->presented_ = nullptr;
+        }
         vc->hide();
         vc->deleteLater();
+    }
+    if (above) {
+        above->presenter_ = presenter;
+        if (presenter) {
+            presenter->presented_ = above;
+        }
     }
 }
 

@@ -25,13 +25,21 @@
 #include "platform/media/SystemSound.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
+#include "platform/media/PhotoAlbum.h"
+#include "OverlayKinds.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Ui.h"
 #include "tests/support/ScriptedServiceNetwork.h"
 #include "tests/xmppsupport/ClientSignIn.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QJsonDocument>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
@@ -522,8 +530,9 @@ bool reachableByFinger(QWidget *window, QWidget *widget) {
 }
 
 // A call comes over whatever screen was presented over the whole window (the login screen after a
-// forced sign-out, a picker): its buttons take the finger. An alert that was up before stays above.
-TEST_F(CallManager, AnIncomingCallShowsOverAPresentedScreenAndUnderAnAlert) {
+// forced sign-out, a picker) and over an alert that was up before: its buttons take the finger.
+// The alert is there beneath it, and answers once the call is gone.
+TEST_F(CallManager, AnIncomingCallShowsOverAPresentedScreenAndOverAnAlert) {
     window_->rootViewController()->presentViewController(new ViewController, false);
     ui::processEvents();
     const QString call = service_->ringIncomingCall(kCallPeer, kCallMe, EMCallTypeVoice);
@@ -534,15 +543,217 @@ TEST_F(CallManager, AnIncomingCallShowsOverAPresentedScreenAndUnderAnAlert) {
     ASSERT_TRUE(waitEnded(call));
     settle();
 
+    QStringList ran;
     auto *alert = AlertController::alertControllerWithTitle("提醒", "一条提醒");
-    alert->addAction("确定", AlertController::ActionStyle::Default, {});
+    alert->addAction("确定", AlertController::ActionStyle::Default, [&] { ran << "确定"; });
     alert->presentOnKeyWindow();
     ui::processEvents();
-    service_->ringIncomingCall(kCallPeer, kCallMe, EMCallTypeVoice);
+    const QString second = service_->ringIncomingCall(kCallPeer, kCallMe, EMCallTypeVoice);
     ASSERT_TRUE(ui::waitFor([&] { return view()->isVisible(); }));
-    ASSERT_NE(ui::visibleAlert(), nullptr);
-    EXPECT_TRUE(reachableByFinger(window_.get(), ui::find<QWidget>("确定"))) << "the alert stays above the call";
-    ui::screenshot("call_over_a_presented_screen_under_an_alert");
+    EXPECT_TRUE(reachableByFinger(window_.get(), view()->acceptBtn())) << "the call lies over the alert";
+    EXPECT_TRUE(reachableByFinger(window_.get(), view()->refuseBtn()));
+    EXPECT_FALSE(reachableByFinger(window_.get(), ui::find<QWidget>("确定")));
+    ui::screenshot("call_over_a_presented_screen_and_an_alert");
+    ui::pressKey(Qt::Key_Return);
+    EXPECT_TRUE(ran.isEmpty()) << "the alert under the call takes no key";
+    ASSERT_TRUE(ui::tap(view()->refuseBtn()));
+    ASSERT_TRUE(waitEnded(second));
+    settle();
+    ASSERT_EQ(ui::visibleAlert(), alert);
+    EXPECT_TRUE(reachableByFinger(window_.get(), ui::find<QWidget>("确定")));
+    ui::pressKey(Qt::Key_Return);
+    EXPECT_EQ(ran, QStringList{"确定"});
+}
+
+// What the app presents while the call is up (a reply's alert, the session's) goes under the call,
+// and what the call presents over it; answering the call's question leaves the app's alert, which
+// is on top once the call is gone.
+TEST_F(CallManager, TheAppsAlertsComeUnderTheCallAndTheCallsOwnOverIt) {
+    manager_->getAcallVideoActionWithUserDict(dial());
+    const QString call = placedCall();
+    settle();
+    QStringList ran;
+    auto *appAlert = AlertController::alertControllerWithTitle("提示", "上传失败");
+    appAlert->addAction("确定", AlertController::ActionStyle::Default, [&] { ran << "app"; });
+    appAlert->presentOnKeyWindow();
+    ui::processEvents();
+    EXPECT_TRUE(reachableByFinger(window_.get(), view()->cancelBtn()));
+    EXPECT_TRUE(reachableByFinger(window_.get(), view()->closeBtn()));
+
+    ASSERT_TRUE(ui::tap(view()->closeBtn()));
+    ASSERT_NE(manager_->sheet(), nullptr);
+    EXPECT_EQ(ui::readAlert().title, "结束与周远视频聊天？");
+    QPushButton *stay = nullptr;
+    for (QPushButton *button : manager_->sheet()->findChildren<QPushButton *>("alertAction")) {
+        stay = button->text() == "取消" ? button : stay;
+    }
+    ASSERT_NE(stay, nullptr);
+    EXPECT_TRUE(reachableByFinger(window_.get(), stay)) << "the call's question lies over the call";
+    ASSERT_TRUE(ui::tap(stay));
+    ui::spin();
+    EXPECT_EQ(manager_->sheet(), nullptr);
+    EXPECT_TRUE(view()->isVisible());
+    ASSERT_TRUE(appAlert->isVisible()) << "the app's alert is not the call's to take";
+    EXPECT_FALSE(reachableByFinger(window_.get(), appAlert->findChild<QPushButton *>("alertAction")));
+
+    ASSERT_TRUE(ui::tap(view()->cancelBtn()));
+    ASSERT_TRUE(waitEnded(call));
+    settle();
+    ASSERT_EQ(ui::visibleAlert(), appAlert);
+    ASSERT_TRUE(ui::tapAlertAction("确定"));
+    EXPECT_EQ(ran, QStringList{"app"});
+}
+
+// Whatever the app lays over the screen (sheets, alerts, pickers, menus, viewers, the loading veil,
+// the keyboard of a field being typed in, a screen over the whole window, the album) when a call
+// rings or the user places one: the call lies over all of it, on a small phone too, its buttons
+// take the finger and the keys; what was open is there beneath it, and after it, where it was.
+TEST_F(CallManager, TheCallLiesOverWhateverIsOpenAndLeavesItThere) {
+    struct Extra {
+        const char *name;
+        std::function<QWidget *(Window &window, ViewController *screen)> open;
+        std::function<void(QWidget *)> close;
+        bool hiddenDuringTheCall = false;
+        // The field under it is on screen (a screen over the whole window hides it).
+        bool fieldShows = true;
+    };
+    QList<Extra> kinds;
+    for (const OverlayKind &kind : overlayKinds()) {
+        if (!kind.isCall) {
+            kinds.append({kind.name, kind.open, kind.close});
+        }
+    }
+    kinds.append({"a screen over the whole window",
+                  [](Window &, ViewController *screen) {
+                      auto *login = new ViewController;
+                      screen->presentViewController(login, false);
+                      return static_cast<QWidget *>(login);
+                  },
+                  [](QWidget *login) { static_cast<ViewController *>(login)->dismissViewController(false); }, false,
+                  false});
+    kinds.append({"the album",
+                  [](Window &, ViewController *screen) {
+                      PhotoAlbum::pickImages(screen, 1, {}, {});
+                      ui::processEvents();
+                      return static_cast<QWidget *>(ui::findAll<QFileDialog>().value(0));
+                  },
+                  [](QWidget *album) {
+                      static_cast<QFileDialog *>(album)->reject();
+                      // The desktop's window manager gives the keys back to the app's window.
+                      ui::keyWindow()->activateWindow();
+                  },
+                  true});
+    kinds.append({"nothing but the keyboard", [](Window &, ViewController *) { return static_cast<QWidget *>(nullptr); },
+                  {}});
+
+    int n = 0;
+    for (const QSize phone : {QSize(320, 480), QSize(375, 667)}) {
+        for (const Extra &kind : kinds) {
+            for (const bool incoming : {true, false}) {
+                SCOPED_TRACE(std::string(kind.name) + (incoming ? ", a call rings" : ", the user calls") + " on " +
+                             std::to_string(phone.width()) + "x" + std::to_string(phone.height()));
+                const bool byKeys = ++n % 2 == 0;
+                ui::setPhoneSize(phone);
+                auto *screen = new ViewController;
+                auto *field = new QLineEdit(screen);
+                field->setGeometry(20, 60, 200, 30);
+                window_->setRootViewController(screen);
+                ui::spin();
+                ASSERT_TRUE(ui::type(field, "abc"));
+                QPointer<QWidget> overlay = kind.open(*window_, screen);
+                for (int i = 0; i < 3; ++i) {
+                    Clock::advance(400);
+                    ui::spin();
+                }
+                const bool hasOverlay = overlay != nullptr;
+                ASSERT_TRUE(!hasOverlay || overlay->isVisible());
+
+                const QString before = placedCall();
+                const QString rung =
+                    incoming ? service_->ringIncomingCall(kCallPeer, kCallMe, EMCallTypeVoice) : QString();
+                if (!incoming) {
+                    manager_->getAcallVoiceActionWithFriendId(dial());
+                }
+                ASSERT_TRUE(ui::waitFor([&] { return view()->isVisible(); }));
+                const QString call = incoming ? rung : placedCall();
+                ASSERT_FALSE(call.isEmpty());
+                ASSERT_NE(call, before);
+                settle();
+                EXPECT_EQ(view()->geometry(), QRect(QPoint(0, 0), phone));
+                EXPECT_FALSE(Keyboard::shared().isVisible()) << "the keyboard's room goes under the call";
+                if (hasOverlay) {
+                    EXPECT_TRUE(overlay && overlay->isVisible() != kind.hiddenDuringTheCall) << "what was open stays";
+                }
+                const QList<QPushButton *> buttons = incoming ? QList<QPushButton *>{view()->acceptBtn(), view()->refuseBtn()}
+                                                              : QList<QPushButton *>{view()->cancelBtn()};
+                for (QPushButton *button : buttons) {
+                    EXPECT_TRUE(reachableByFinger(window_.get(), button)) << qPrintable(button->text());
+                }
+                ui::pressKeys("zz");
+                EXPECT_EQ(field->text(), "abc");
+                if (n <= 2 * int(kinds.size()) && !byKeys) {
+                    ui::screenshot(QStringLiteral("call_over_%1").arg(QString::fromUtf8(kind.name).replace(u' ', u'-')));
+                }
+
+                if (incoming) {
+                    if (byKeys) {
+                        ui::pressKey(Qt::Key_Tab);
+                        EXPECT_EQ(QApplication::focusWidget(), view()->acceptBtn());
+                        ui::pressKey(Qt::Key_Tab);
+                        EXPECT_EQ(QApplication::focusWidget(), view()->refuseBtn());
+                        ui::pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+                        ui::pressKey(Qt::Key_Space);
+                    } else {
+                        ASSERT_TRUE(ui::tap(view()->acceptBtn()));
+                    }
+                    ASSERT_TRUE(ui::waitFor([&] { return service_->callStatus(call) == EMCallSessionStatusAccepted; }));
+                    ASSERT_TRUE(ui::waitFor([&] { return shown(view()->closeBtn()); }));
+                    EXPECT_TRUE(reachableByFinger(window_.get(), view()->closeBtn()));
+                    if (byKeys) {
+                        ui::pressKey(Qt::Key_Tab);
+                        EXPECT_EQ(QApplication::focusWidget(), view()->closeBtn());
+                        ui::pressKey(Qt::Key_Return);
+                    } else {
+                        ASSERT_TRUE(ui::tap(view()->closeBtn()));
+                    }
+                } else if (byKeys) {
+                    ui::pressKey(Qt::Key_Tab);
+                    EXPECT_EQ(QApplication::focusWidget(), view()->cancelBtn());
+                    ui::pressKey(Qt::Key_Space);
+                } else {
+                    ASSERT_TRUE(ui::tap(view()->cancelBtn()));
+                }
+                ASSERT_TRUE(waitEnded(call));
+                settle();
+                EXPECT_FALSE(view()->isVisible());
+
+                // What was open is there again, and goes as it always does; the field then has the
+                // focus and the keyboard back, and the next key goes into it.
+                if (hasOverlay) {
+                    ASSERT_TRUE(overlay && overlay->isVisible()) << "what was open is there after the call";
+                    if (kind.close) {
+                        kind.close(overlay);
+                    } else {
+                        ui::pressKey(Qt::Key_Escape);
+                    }
+                    for (int i = 0; i < 3; ++i) {
+                        Clock::advance(400);
+                        ui::spin();
+                    }
+                    EXPECT_TRUE(!overlay || !overlay->isVisible());
+                }
+                if (kind.fieldShows) {
+                    EXPECT_TRUE(field->hasFocus());
+                    EXPECT_TRUE(Keyboard::shared().isVisible());
+                    ui::pressKeys("d");
+                    EXPECT_EQ(field->text(), "abcd");
+                }
+                delete overlay.data();
+                window_->setRootViewController(new ViewController);
+                ui::spin();
+            }
+        }
+    }
 }
 
 TEST_F(CallManager, RefusingAnIncomingCall) {

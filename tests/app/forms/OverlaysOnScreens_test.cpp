@@ -3,24 +3,11 @@
 // take the focus, so the keyboard goes down; once the view is gone, the field has the focus and
 // the keyboard again, and the next key goes into it.
 
+#include "OverlayKinds.h"
 #include "Ui.h"
-#include "calls/QX_CallWaitingView.h"
-#include "chat/QX_EMChatCellMenuView.h"
-#include "chat/QX_EMImageViewController.h"
-#include "cooperation/QX_CooperateMenuButtons.h"
-#include "core/QX_BaseViewController.h"
-#include "me/about/BrevantShare.h"
 #include "platform/foundation/Clock.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/IndexPath.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
-#include "schedule/detail/QX_RunActCheckCountView.h"
-#include "uikit/LTPhotoBrowser.h"
-#include "uikit/QX_DateSelectedView.h"
-#include "uikit/QX_IconTapScrollView.h"
-#include "uikit/QX_MenuView.h"
-#include "uikit/QX_SelectedView.h"
 
 #include <gtest/gtest.h>
 
@@ -31,108 +18,6 @@
 #include <functional>
 
 namespace {
-
-struct OverlayCase {
-    const char *name;
-    // Opens the view over `window`, whose root screen is `screen`; returns it.
-    std::function<QWidget *(Window &window, ViewController *screen)> open;
-    // Closes it as its user would without a keyboard; empty: Escape does.
-    std::function<void(QWidget *overlay)> close;
-    bool takesFocus = true;
-};
-
-AlertController *presented(ViewController *screen, AlertController::Style style) {
-    auto *alert = AlertController::alertControllerWithTitle(QStringLiteral("提示"), QStringLiteral("确定吗？"), style);
-    alert->addAction(QStringLiteral("确定"), AlertController::ActionStyle::Default);
-    alert->addAction(QStringLiteral("取消"), AlertController::ActionStyle::Cancel);
-    screen->presentViewController(alert, false);
-    return alert;
-}
-
-QWidget *shown(QWidget *view) {
-    view->show();
-    view->raise();
-    return view;
-}
-
-const QList<OverlayCase> &overlayCases() {
-    static const QList<OverlayCase> cases = {
-        {"an alert", [](Window &, ViewController *screen) { return presented(screen, AlertController::Style::Alert); }},
-        {"an action sheet",
-         [](Window &, ViewController *screen) { return presented(screen, AlertController::Style::ActionSheet); }},
-        {"a list sheet",
-         [](Window &, ViewController *screen) {
-             return shown(new QX_SelectedView(0, 0, QStringList{QStringLiteral("全职"), QStringLiteral("兼职")}, {},
-                                              screen));
-         }},
-        {"a date sheet",
-         [](Window &, ViewController *screen) {
-             return shown(new QX_SelectedView(QStringLiteral("选择时间"), QDateTime(), QX_KitDatePicker::Mode::Date, screen));
-         }},
-        {"the date and time picker",
-         [](Window &window, ViewController *) {
-             auto *picker = new QX_DateSelectedView;
-             picker->showInView(&window, false);
-             return picker;
-         }},
-        {"the loading veil",
-         [](Window &, ViewController *screen) {
-             auto *veil = new QX_CustomProgressView(screen);
-             veil->startAnimation(screen);
-             return veil;
-         },
-         [](QWidget *veil) { static_cast<QX_CustomProgressView *>(veil)->stopAnimation(); }, false},
-        {"the picture viewer",
-         [](Window &, ViewController *) {
-             auto *browser = new LTPhotoBrowser;
-             browser->setImages({QStringLiteral("http://img.example/a.jpg"), QStringLiteral("http://img.example/b.jpg")});
-             browser->show();
-             return browser;
-         }},
-        {"the avatar viewer",
-         [](Window &window, ViewController *) {
-             return shown(new QX_IconTapScrollView(window.rect(), QStringLiteral("http://img.example/a.jpg"), &window));
-         }},
-        {"the chat's picture viewer",
-         [](Window &, ViewController *screen) {
-             auto *viewer = new QX_EMImageViewController;
-             screen->presentViewController(viewer, false);
-             return viewer;
-         }},
-        {"the call screen",
-         [](Window &, ViewController *) {
-             auto *call = new QX_CallWaitingView;
-             call->setWithWaitingType(2, QStringLiteral("林晓"), QString());
-             call->showView();
-             return call;
-         },
-         [](QWidget *call) {
-             static_cast<QX_CallWaitingView *>(call)->dismissAction();
-             call->deleteLater();
-         }},
-        {"the share panel",
-         [](Window &window, ViewController *) {
-             BrevantShare::shareToFriendWithTitle(QStringLiteral("布雷万托"), QStringLiteral("校园生活"), QString(),
-                                                  QStringLiteral("http://example.com"));
-             return window.findChild<QWidget *>(QStringLiteral("sharePanel"));
-         }},
-        {"a menu",
-         [](Window &window, ViewController *screen) {
-             return shown(new QX_MenuView(window.rect(), {QStringLiteral("我的出售"), QStringLiteral("我的求购")}, {}, screen));
-         }},
-        {"the message menu",
-         [](Window &window, ViewController *) {
-             return shown(new QX_EMChatCellMenuView(QRectF(window.rect()), 0, IndexPath{0, 0}, &window));
-         }},
-        {"the project menu",
-         [](Window &window, ViewController *screen) {
-             return shown(new QX_CooperateMenuButtons(window.rect(), 0, screen));
-         }},
-        {"the roll call hint",
-         [](Window &window, ViewController *screen) { return shown(new QX_RunActCheckCountView(window.rect(), screen)); }},
-    };
-    return cases;
-}
 
 class OverlayKeysOnScreens : public ::testing::Test {
 protected:
@@ -158,7 +43,7 @@ protected:
 };
 
 TEST_F(OverlayKeysOnScreens, KeysNeverReachTheFieldUnderAnyOverlayAndTheFocusComesBack) {
-    for (const OverlayCase &c : overlayCases()) {
+    for (const OverlayKind &c : overlayKinds()) {
         SCOPED_TRACE(c.name);
         field_->clear();
         ASSERT_TRUE(ui::type(field_, QStringLiteral("abc")));
