@@ -174,8 +174,14 @@ void QX_MessageViewController::listenToAddressData() {
     failedConnection_ = connect(hub, &QX_EMChatManager::addressDataFailed, this,
                                 &QX_MessageViewController::addressDataEnded);
     keepingConnection_ = connect(hub, &QX_EMChatManager::keepingMessagesChanged, this, [this](bool keeping) {
-        if (messageView_) {
-            messageView_->setNotKeptNoticeShown(!keeping);
+        if (!messageView_) {
+            return;
+        }
+        messageView_->setNotKeptNoticeShown(!keeping);
+        // A store that opened once the disk had room may hold chats its waiting connection could
+        // not read.
+        if (keeping) {
+            reloadList();
         }
     });
     if (messageView_) {

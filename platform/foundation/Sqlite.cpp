@@ -1,6 +1,7 @@
 #include "platform/foundation/Sqlite.h"
 
 #include <sqlite3.h>
+#include <cerrno>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -527,4 +528,18 @@ int SqliteDatabase::changes() const {
 
 QString SqliteDatabase::lastError() const {
     return db_ ? messageOf(db_) : openError_;
+}
+
+bool SqliteDatabase::failedForLackOfRoom() const {
+    if (!db_) {
+        return false;
+    }
+    const int code = sqlite3_extended_errcode(db_);
+    if ((code & 0xff) == SQLITE_FULL) {
+        return true;
+    }
+    // SQLite says SQLITE_FULL only where it writes the file itself; growing its companion files
+    // (the write-ahead log's index) fails as an I/O error, whose system error tells.
+    const int system = sqlite3_system_errno(db_);
+    return (code & 0xff) == SQLITE_IOERR && (system == ENOSPC || system == EFBIG || system == EDQUOT);
 }

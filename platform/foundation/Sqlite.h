@@ -121,6 +121,9 @@ public:
     [[nodiscard]] int changes() const;
     // The message of the most recent failure of this database or one of its statements.
     [[nodiscard]] QString lastError() const;
+    // Whether that failure was the disk's lack of room (full, or a file size or quota limit
+    // reached), as against a refusal, damage or a lock held too long.
+    [[nodiscard]] bool failedForLackOfRoom() const;
 
     // The connection to the file kept open for this thread, opened (creating the file) on first
     // use. Before each use it makes sure the file at `path` is still the one it opened: a file

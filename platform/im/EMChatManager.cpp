@@ -304,14 +304,29 @@ void EMChatManager::removeDelegate(EMChatManagerDelegate *delegate) {
 
 void EMChatManager::accountChanged() {
     conversations_.clear();
-    // What another account (or a session before) could not keep is no news to this one.
-    setKeepingMessages(true);
+    // What another account (or a session before) could not keep is no news to this one; its
+    // store's state is the client's to tell.
+    const bool before = isKeepingMessages();
+    keepingMessages_ = true;
+    storeWaitingForRoom_ = false;
+    tellIfKeepingChanged(before);
 }
 
 void EMChatManager::setKeepingMessages(bool keeping) {
-    if (keepingMessages_ == keeping) return;
+    const bool before = isKeepingMessages();
     keepingMessages_ = keeping;
-    delegates_.forEach([&](EMChatManagerDelegate *d) { d->didUpdateKeepingMessages(keeping); });
+    tellIfKeepingChanged(before);
+}
+
+void EMChatManager::setStoreWaitingForRoom(bool waiting) {
+    const bool before = isKeepingMessages();
+    storeWaitingForRoom_ = waiting;
+    tellIfKeepingChanged(before);
+}
+
+void EMChatManager::tellIfKeepingChanged(bool before) {
+    const bool now = isKeepingMessages();
+    if (now != before) delegates_.forEach([now](EMChatManagerDelegate *d) { d->didUpdateKeepingMessages(now); });
 }
 
 bool EMChatManager::receiveMessage(const EMMessagePtr &routed) {

@@ -105,12 +105,14 @@ public:
     void finishSend(const EMMessagePtr &message, const EMErrorOpt &error, const Progress &progress,
                     const Completion &completion);
     void accountChanged();
-    // Whether the messages that came to this account were kept: false from a message this device
-    // could not store (a full disk) until the service has brought it again and it was kept. The
-    // service fetches it again by itself once the store takes writes.
-    [[nodiscard]] bool isKeepingMessages() const { return keepingMessages_; }
-    // Service side: tells the listeners when it changes.
+    // Whether the messages that come to this account are kept: false from a message this device
+    // could not store (a full disk) until the service has brought it again and it was kept, and
+    // while the account's store waits for room to open (EMMessageStore::isWaitingForRoom). The
+    // service fetches what it could not keep again by itself once the store takes writes.
+    [[nodiscard]] bool isKeepingMessages() const { return keepingMessages_ && !storeWaitingForRoom_; }
+    // Service side, and the client's for its store; each tells the listeners when the answer changes.
     void setKeepingMessages(bool keeping);
+    void setStoreWaitingForRoom(bool waiting);
 
 private:
     void download(const EMMessagePtr &message, bool thumbnail, Progress progress, Completion completion);
@@ -118,6 +120,8 @@ private:
     void fetchSmallParts(const EMMessagePtr &message);
     [[nodiscard]] QString filesFolder() const;
     bool storeIfKnown(const EMMessagePtr &message);
+    // The listeners hear isKeepingMessages() when it is no longer `before`.
+    void tellIfKeepingChanged(bool before);
     // The one object of a stored conversation, made on first use.
     EMConversationPtr conversationOfRow(const QString &conversationId, int type,
                                         const std::shared_ptr<EMMessageStore> &store);
@@ -126,4 +130,5 @@ private:
     EMDelegateList<EMChatManagerDelegate> delegates_;
     QHash<QString, EMConversationPtr> conversations_;
     bool keepingMessages_ = true;
+    bool storeWaitingForRoom_ = false;
 };

@@ -21,6 +21,10 @@ namespace {
 
 EMClient *gSharedClient = nullptr;
 
+// A store waiting for room is tried again after this long, the wait doubling up to the limit.
+constexpr int kClientFirstStoreRoomMs = 1000;
+constexpr int kClientMaxStoreRoomMs = 30000;
+
 // The last sign-in of this container, for the automatic sign-in: the account and the service's
 // revocable session token (never the password).
 QString signInFile() {
@@ -37,6 +41,8 @@ EMClient::EMClient(EMTransport *transport, QObject *parent)
       groupManager_(new EMGroupManager(this)),
       contactManager_(new EMContactManager(this)),
       callManager_(new EMCallManager(this)) {
+    storeRoomTimer_.setSingleShot(true);
+    connect(&storeRoomTimer_, &QTimer::timeout, this, &EMClient::tryStoreForRoom);
     transport_->attach(this);
 }
 
@@ -218,7 +224,28 @@ EMErrorOpt EMClient::openStoreOf(const QString &account) {
     store_ = std::move(store);
     accountOpen_ = true;
     chatManager_->accountChanged();
+    watchStoreForRoom();
     return std::nullopt;
+}
+
+void EMClient::watchStoreForRoom() {
+    const bool waiting = store_ && store_->isWaitingForRoom();
+    // The messages that come meanwhile are not kept: the service holds them (unacknowledged)
+    // until the store has opened and takes them.
+    chatManager_->setStoreWaitingForRoom(waiting);
+    storeRoomDelayMs_ = kClientFirstStoreRoomMs;
+    if (waiting) storeRoomTimer_.start(storeRoomDelayMs_);
+    else storeRoomTimer_.stop();
+}
+
+void EMClient::tryStoreForRoom() {
+    if (!store_ || !store_->isWaitingForRoom()) return;
+    if (store_->openWhenRoom()) {
+        chatManager_->setStoreWaitingForRoom(false);
+        return;
+    }
+    storeRoomDelayMs_ = qMin(storeRoomDelayMs_ * 2, kClientMaxStoreRoomMs);
+    storeRoomTimer_.start(storeRoomDelayMs_);
 }
 
 void EMClient::probeService(std::function<void(bool reachable)> done) {
@@ -327,6 +354,7 @@ void EMClient::signOutLocally() {
     token_.clear();
     if (store_) store_->close();
     store_.reset();
+    storeRoomTimer_.stop();
     accountOpen_ = false;
     chatManager_->accountChanged();
 }

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -180,6 +181,10 @@ private:
     void completePendingSignOut();
     void signOutLocally();
     void autoLogin();
+    // While the account's store waits for room to open (a start on a full disk), it is tried
+    // again after a while, the wait doubling up to a limit, until it opens.
+    void watchStoreForRoom();
+    void tryStoreForRoom();
     void saveSignIn() const;
     // Removes the stored sign-in when it is this client's account's (or names none).
     void clearSignIn() const;
@@ -204,6 +209,8 @@ private:
     bool autoLoginQueued_ = false;
     bool background_ = false;
     std::shared_ptr<EMMessageStore> store_;
+    QTimer storeRoomTimer_;
+    int storeRoomDelayMs_ = 0;
     EMPushOptionsPtr pushOptions_;
     EMChatManager *chatManager_ = nullptr;
     EMGroupManager *groupManager_ = nullptr;

@@ -256,6 +256,12 @@ E enumIn(qint64 value, qint64 low, qint64 high, E fallback) {
 
 bool EMMessageStore::open(const QString &path) {
     close();
+    return openFile(path);
+}
+
+bool EMMessageStore::openFile(const QString &path) {
+    path_ = path;
+    waitingForRoom_ = false;
     // SQLite removes the write-ahead log when it closes a file it could not use; a second name
     // for the log keeps its content until the file is known to be good (or set aside).
     const QString wal = path + QStringLiteral("-wal");
@@ -266,6 +272,7 @@ bool EMMessageStore::open(const QString &path) {
         if (keptWal) QFile::remove(walKept);
         return true;
     }
+    const bool noRoom = db_.failedForLackOfRoom();
     db_.close();
     // Only a file SQLite itself calls damaged is set aside (with its write-ahead log, which may
     // hold the newest messages) for inspection, and an empty history started beside it. Any
@@ -275,7 +282,9 @@ bool EMMessageStore::open(const QString &path) {
             if (!QFile::exists(wal)) QFile::rename(walKept, wal);
             else QFile::remove(walKept);
         }
-        return false;
+        if (!noRoom) return false;
+        openForReading(path);
+        return true;
     }
     const QString aside = DamagedFile::setAside(path);
     if (aside.isNull()) return false;
@@ -297,6 +306,7 @@ void EMMessageStore::close() {
     batchOpen_ = false;
     batchDepth_ = 0;
     db_.close();
+    waitingForRoom_ = false;
     live_.clear();
 }
 
@@ -452,6 +462,32 @@ bool EMMessageStore::createSchema() {
 
 bool EMMessageStore::takesWrites() {
     return batchDepth_ == 0 && db_.isOpen() && db_.exec(QStringLiteral("PRAGMA user_version=%1").arg(storeSchemaMark()));
+}
+
+void EMMessageStore::openForReading(const QString &path) {
+    waitingForRoom_ = true;
+    // SQLite keeps the log's index in the process's memory, not in the file beside the store that
+    // has no room to grow, when the connection locks the file for itself before its first read. A
+    // file without this schema (a new one, which could not be made) has nothing to read.
+    if (!db_.open(path) || !db_.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))) {
+        db_.close();
+        return;
+    }
+    bool marked = false;
+    {
+        SqliteStatement version = db_.prepare(QStringLiteral("PRAGMA user_version"));
+        marked = version.isValid() && version.step() && version.columnInt(0) == storeSchemaMark();
+    }
+    if (!marked) db_.close();
+}
+
+bool EMMessageStore::openWhenRoom() {
+    if (!waitingForRoom_) return true;
+    // A write through the waiting connection tells whether there is room, without letting the
+    // file go; one that cannot be asked (nothing could be read) tries the opening itself.
+    if (db_.isOpen() && !takesWrites()) return false;
+    db_.close();
+    return openFile(path_) && !waitingForRoom_;
 }
 
 QString EMMessageStore::archivePosition(const QString &archive) {

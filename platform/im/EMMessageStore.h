@@ -23,10 +23,19 @@ public:
 
     // Opens (creating) the database. A file SQLite reports corrupt or not a database is moved
     // aside with its write-ahead log ("<name>.damaged-<ms>", "-wal") and a new one started, so
-    // nothing stored is overwritten; any other failure leaves the file as it is.
+    // nothing stored is overwritten; any other failure leaves the file as it is. A disk without
+    // room for what opening writes (the log's index beside the file, a new file's schema) is no
+    // failure: the store waits for room (isWaitingForRoom), reading what it holds meanwhile, and
+    // every write fails until openWhenRoom() has opened it.
     bool open(const QString &path);
     void close();
     [[nodiscard]] bool isOpen() const { return db_.isOpen(); }
+    // Opened on a disk without room: what the file holds is read (its log's index kept in memory,
+    // so the file is this connection's alone meanwhile), nothing written.
+    [[nodiscard]] bool isWaitingForRoom() const { return waitingForRoom_; }
+    // Opens the waiting store as open() does once the disk has room again; true when it is open
+    // so (or was not waiting). The messages handed out meanwhile stay the store's own.
+    bool openWhenRoom();
 
     struct ConversationSummary {
         QString conversationId;
@@ -102,6 +111,10 @@ public:
     [[nodiscard]] bool takeUpgradedWithoutPositions() { return std::exchange(upgradedWithoutPositions_, false); }
 
 private:
+    // open() without forgetting the messages handed out.
+    bool openFile(const QString &path);
+    // The connection of a store waiting for room: reads only, the log's index in memory.
+    void openForReading(const QString &path);
     bool createSchema();
     bool addColumnIfMissing(const char *table, const char *column, const char *definition);
     bool deleteConversationRows(const QString &conversationId, bool deleteMessages);
@@ -110,6 +123,8 @@ private:
     QList<EMMessagePtr> collect(SqliteStatement &statement);
 
     SqliteDatabase db_;
+    QString path_;
+    bool waitingForRoom_ = false;
     QHash<QString, std::weak_ptr<EMMessage>> live_;
     int batchDepth_ = 0;
     bool upgradedWithoutPositions_ = false;

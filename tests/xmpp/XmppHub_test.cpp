@@ -37,6 +37,7 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/PrivacyAccess.h"
 #include "platform/foundation/ServerClock.h"
+#include "platform/im/EMMessageStore.h"
 #include "platform/im/EMTransport.h"
 #include "platform/map/LocationService.h"
 #include "platform/ui/Application.h"
@@ -949,6 +950,33 @@ protected:
         XmppHub::SetUp();
     }
     [[nodiscard]] bool circle() const { return GetParam().circle; }
+    // The band says that messages could not be saved above the list, which still shows the one
+    // conversation whole below it, with what the phone holds of it.
+    static void expectBandAboveTheChat(QX_MessageView *list) {
+        QLabel *notice = list->notKeptNotice();
+        EXPECT_EQ(ui::drawnText(notice), QStringLiteral("存储空间不足，新消息未能保存"));
+        TableView *table = list->msgTableView();
+        EXPECT_GE(table->mapTo(list, QPoint(0, 0)).y(), notice->geometry().bottom() + 1);
+        ASSERT_EQ(table->visibleCells().size(), 1);
+        auto *row = qobject_cast<QX_MessageCell *>(table->visibleCells().constFirst());
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(ui::drawnText(row->messageLab()), QStringLiteral("BEFORE-1"));
+        EXPECT_EQ(ui::textFitProblems(), QStringList());
+    }
+    // 周远's client signed in, in their circle's room on that road, and 周远 the user's friend.
+    void connectPeer() {
+        open(kXmppHubPeer);
+        ASSERT_TRUE(peer_.connect(settings_, kXmppHubPeer, EMAccountRule::passwordForAccount(kXmppHubPeer)));
+        if (circle()) {
+            ASSERT_TRUE(component().createCircle(kCircle, QStringLiteral("班级"), {kXmppHubMe, kXmppHubPeer}));
+            ASSERT_TRUE(waitFor([] { return EMClient::sharedClient()->groupManager()->getJoinedGroups().size() == 1; }));
+            const QString room = kCircle + QLatin1Char('@') + settings_.conferenceDomain;
+            peer_.send(QStringLiteral("<presence to='%1/%2'><x xmlns='http://jabber.org/protocol/muc'><history maxstanzas='0'/></x></presence>")
+                           .arg(room, kXmppHubPeer));
+            ASSERT_TRUE(waitFor([&] { return !peer_.received("presence", "from", room + QLatin1Char('/') + kXmppHubPeer).isEmpty(); }));
+        }
+        befriendPeer();
+    }
     [[nodiscard]] QString conversation() const { return circle() ? kCircle : kXmppHubPeer; }
     [[nodiscard]] EMConversationType conversationType() const {
         return circle() ? EMConversationTypeGroupChat : EMConversationTypeChat;
@@ -1035,17 +1063,8 @@ protected:
 };
 
 TEST_P(XmppHubFullDisk, AMessageThatCouldNotBeKeptIsAcknowledgedOnlyOnceItCameAgain) {
-    open(kXmppHubPeer);
-    ASSERT_TRUE(peer_.connect(settings_, kXmppHubPeer, EMAccountRule::passwordForAccount(kXmppHubPeer)));
-    if (circle()) {
-        ASSERT_TRUE(component().createCircle(kCircle, QStringLiteral("班级"), {kXmppHubMe, kXmppHubPeer}));
-        ASSERT_TRUE(waitFor([] { return EMClient::sharedClient()->groupManager()->getJoinedGroups().size() == 1; }));
-        const QString room = kCircle + QLatin1Char('@') + settings_.conferenceDomain;
-        peer_.send(QStringLiteral("<presence to='%1/%2'><x xmlns='http://jabber.org/protocol/muc'><history maxstanzas='0'/></x></presence>")
-                       .arg(room, kXmppHubPeer));
-        ASSERT_TRUE(waitFor([&] { return !peer_.received("presence", "from", room + QLatin1Char('/') + kXmppHubPeer).isEmpty(); }));
-    }
-    befriendPeer();
+    connectPeer();
+    ASSERT_FALSE(HasFatalFailure());
     session_.loginType = 0;
     auto *tab = new QX_MessageViewController;
     window_->setRootViewController(new NavigationController(tab));
@@ -1078,16 +1097,8 @@ TEST_P(XmppHubFullDisk, AMessageThatCouldNotBeKeptIsAcknowledgedOnlyOnceItCameAg
         EXPECT_TRUE(std::none_of(peer_.got.cbegin(), peer_.got.cend(), [](const XmlElement &e) {
             return e.child(QStringLiteral("displayed"), QStringLiteral("urn:xmpp:chat-markers:0")) != nullptr;
         }));
-        // The band says so above the list, which still shows the conversation whole below it.
-        QLabel *notice = list->notKeptNotice();
-        EXPECT_EQ(ui::drawnText(notice), QStringLiteral("存储空间不足，新消息未能保存"));
-        TableView *table = list->msgTableView();
-        EXPECT_GE(table->mapTo(list, QPoint(0, 0)).y(), notice->geometry().bottom() + 1);
-        ASSERT_EQ(table->visibleCells().size(), 1);
-        auto *row = qobject_cast<QX_MessageCell *>(table->visibleCells().constFirst());
-        ASSERT_NE(row, nullptr);
-        EXPECT_EQ(ui::drawnText(row->messageLab()), QStringLiteral("BEFORE-1"));
-        EXPECT_EQ(ui::textFitProblems(), QStringList());
+        expectBandAboveTheChat(list);
+        ASSERT_FALSE(HasFatalFailure());
     }
 
     {
@@ -1156,6 +1167,62 @@ TEST_P(XmppHubFullDisk, AMessageThatCouldNotBeKeptIsAcknowledgedOnlyOnceItCameAg
     if (!circle()) {
         // Our client counts the receipt for AFTER-1 for BIG-1 and SMALL-1 too.
         EXPECT_TRUE(waitFor([&] { return receipts().contains("AFTER-1"); })) << receipts().join(' ').toStdString();
+    }
+}
+
+// The phone starts on a full disk (signed out and in again there): its store cannot open as
+// usual (its log's index has no room), and still the quick-message tab lists the chat it holds,
+// below the band that says new messages are not being saved, and messaging signs in. What 周远
+// writes meanwhile is not kept and not acknowledged; once the disk has room the store opens by
+// itself, takes it from the archive, acknowledges it, and the band goes.
+TEST_P(XmppHubFullDisk, AStartOnAFullDiskListsTheChatsAndKeepsWhatCameOnceThereIsRoom) {
+    connectPeer();
+    ASSERT_FALSE(HasFatalFailure());
+    session_.loginType = 0;
+    say(QStringLiteral("BEFORE-1"), QStringLiteral("BEFORE-1"));
+    ASSERT_TRUE(waitFor([&] { return kept() == QStringList{QStringLiteral("BEFORE-1")}; }));
+    const QString before = position();
+    ASSERT_FALSE(EMClient::sharedClient()->logout(false));
+
+    QX_MessageView *list = nullptr;
+    const auto noticeShown = [&] { return list && list->notKeptNotice()->isVisible(); };
+    {
+        SCOPED_TRACE("a start on a full disk");
+        FullDisk disk;
+        ASSERT_TRUE(disk.isFull());
+        const EMErrorOpt signIn =
+            signInAndWait(*EMClient::sharedClient(), kXmppHubMe, EMAccountRule::passwordForAccount(kXmppHubMe));
+        ASSERT_FALSE(signIn) << (signIn ? qPrintable(signIn->errorDescription) : "");
+        ASSERT_TRUE(EMClient::sharedClient()->store()->isWaitingForRoom());
+        auto *tab = new QX_MessageViewController;
+        window_->setRootViewController(new NavigationController(tab));
+        ui::processEvents(6);
+        list = tab->messageView();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitFor(noticeShown));
+        say(QStringLiteral("LOST-1"), QStringLiteral("LOST-1"));
+        ASSERT_TRUE(marked());
+        EXPECT_EQ(kept(), QStringList{QStringLiteral("BEFORE-1")});
+        EXPECT_EQ(position(), before);
+        EXPECT_FALSE(receipts().contains(QStringLiteral("LOST-1")));
+        expectBandAboveTheChat(list);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(noticeShown());
+    }
+
+    SCOPED_TRACE("room again");
+    ASSERT_TRUE(waitFor([&] { return kept() == (QStringList{"BEFORE-1", "LOST-1"}); }, 30000)) << kept().join(' ').toStdString();
+    // The position is the archive's newest: LOST-1, or in the account's own archive the phone's
+    // marker when the server took that first (the two came from two streams at once).
+    const auto newest = [&] {
+        const QList<EMMessagePtr> messages = stored(conversation(), conversationType());
+        return messages.isEmpty() ? QString() : messages.constLast()->serverId;
+    };
+    EXPECT_TRUE(waitFor([&] { return !noticeShown() && position() == newest(); }, 30000))
+        << position().toStdString() << " " << newest().toStdString();
+    EXPECT_FALSE(EMClient::sharedClient()->store()->isWaitingForRoom());
+    if (!circle()) {
+        EXPECT_TRUE(waitFor([&] { return receipts().contains("LOST-1"); })) << receipts().join(' ').toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "me/about/QX_AboutController.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Container.h"
+#include "platform/im/EMMessageStore.h"
 #include "platform/im/EMService.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/TabBar.h"
@@ -241,9 +242,10 @@ TEST_F(SettingsScreen, ASignOutThatCannotEndTheSessionSaysSoAndStaysSignedIn) {
 
 // The disk filled up: a sign-out cannot write the signed-out record and says so (the user stays
 // signed in), and the next start, on the same full disk, starts signed in with everything the
-// session keeps as it was. The chats' store cannot be opened there (its log has no room): the 快信
-// tab says so with its retry instead of an empty list, and once there is room the retry shows the
-// chats the phone held.
+// session keeps as it was. The chats' store cannot open as usual there (its log's index has no
+// room): the 快信 tab shows the chats the phone holds below the band that says new messages are not
+// being saved, as it does when the disk fills up while the app runs, and once there is room the
+// store opens by itself and the band goes, without a tap.
 TEST_F(SettingsScreen, AFullDiskKeepsTheSessionThroughASignOutAndAStartAndTheChatsSaySo) {
     for (const char *endpoint : {"userbookinfo.json", "grouplist.json", "queryshield.json"}) {
         server_.on("lomira-chat-mobile2", endpoint, QJsonObject{{"status", 1}, {"msg", ""}, {"data", QJsonArray()}});
@@ -279,27 +281,34 @@ TEST_F(SettingsScreen, AFullDiskKeepsTheSessionThroughASignOutAndAStartAndTheCha
     QX_EMChatManager::reset();
     EMClient::resetSharedClient();
     launch();
-    const bool said = ui::waitFor([this] { return session_->loginType == 2u; }, 5000, "the chats' failure");
     const bool signedIn = tabRootIsTheRoot();
+    auto *root = qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController());
+    if (root) {
+        root->setSelectedIndex(1);
+    }
+    const auto band = [] { return ui::find<QLabel>("notKeptNotice"); };
+    const bool said = ui::waitFor([&] { return band() && band()->isVisible(); }, 5000, "the band");
+    const bool listed = ui::waitFor([] { return ui::visibleTexts().contains(QStringLiteral("周末去爬山吗")); }, 5000,
+                                    "the chats the phone holds");
+    const QString bandText = said ? ui::drawnText(band()) : QString();
+    const QStringList fit = ui::textFitProblems();
+    const bool retryShown = ui::find<QWidget>("EMloginTypeView") != nullptr;
     const QList<QByteArray> after = contents();
     disk.release();
     EXPECT_EQ(signOutNotice, "退出失败，请重试！");
     ASSERT_TRUE(signedIn);
-    ASSERT_TRUE(said);
     for (qsizetype i = 0; i < kept.size(); ++i) {
         EXPECT_EQ(after[i], before[i]) << kept[i].toStdString();
     }
-    EXPECT_FALSE(EMClient::sharedClient()->isLoggedIn());
+    ASSERT_TRUE(said);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(bandText, QStringLiteral("存储空间不足，新消息未能保存"));
+    EXPECT_EQ(fit, QStringList());
+    EXPECT_FALSE(retryShown);
 
-    auto *root = qobject_cast<QX_RootTabBarController *>(session_->window->rootViewController());
-    root->setSelectedIndex(1);
-    ui::processEvents();
-    ASSERT_TRUE(ui::waitFor([] { return ui::find<QWidget>("EMloginTypeView") != nullptr; }, 5000, "the retry"));
-    EXPECT_TRUE(ui::find<QWidget>("EMDataFailed") != nullptr);
-    EXPECT_FALSE(ui::visibleTexts().contains(QStringLiteral("周末去爬山吗")));
-    ui::screenshot(QStringLiteral("full-disk-chats-cannot-be-opened"));
-    ASSERT_TRUE(ui::tap(ui::find<QPushButton>("确定")));
-    ASSERT_TRUE(ui::waitFor([] { return ui::visibleTexts().contains(QStringLiteral("周末去爬山吗")); }, 5000,
-                            "the chats the phone held"));
-    EXPECT_TRUE(EMClient::sharedClient()->isLoggedIn());
+    // Room again: the store opens by itself, and the band goes.
+    ASSERT_TRUE(ui::waitFor([&] { return !band() || !band()->isVisible(); }, 10000, "the band gone"));
+    EXPECT_FALSE(EMClient::sharedClient()->store()->isWaitingForRoom());
+    EXPECT_TRUE(ui::visibleTexts().contains(QStringLiteral("周末去爬山吗")));
+    EXPECT_TRUE(ui::waitFor([] { return EMClient::sharedClient()->isLoggedIn(); }, 5000, "messaging signed in"));
 }

@@ -5,7 +5,9 @@
 #include "tests/xmppsupport/XmppLoopbackStream.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMAccountRule.h"
+#include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
+#include "platform/im/EMMessageStore.h"
 #include "platform/im/xmpp/EMXmppTransport.h"
 #include "FullDisk.h"
 #include "Ui.h"
@@ -98,9 +100,12 @@ TEST(MessagingFilesOnAFullDisk, AFullDiskKeepsWhatTheNextStartSignsInWith) {
         FullDisk disk;
         ASSERT_TRUE(disk.isFull());
         Start onAFullDisk;
-        // Its message store cannot be opened without room for its companions: that sign-in
-        // fails, and takes nothing of what the next start signs in with.
-        EXPECT_NE(onAFullDisk.signInByItself(), 0);
+        // Its message store cannot open as usual without room for its companions: it waits for
+        // room, and the sign-in goes on, taking nothing of what the next start signs in with.
+        EXPECT_EQ(onAFullDisk.signInByItself(), 0);
+        ASSERT_NE(onAFullDisk.client->store(), nullptr);
+        EXPECT_TRUE(onAFullDisk.client->store()->isWaitingForRoom());
+        EXPECT_FALSE(onAFullDisk.client->chatManager()->isKeepingMessages());
         onAFullDisk.end();
         disk.release();
         expectKept();
