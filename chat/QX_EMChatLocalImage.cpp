@@ -23,15 +23,49 @@ QCache<QString, QPixmap> &chatLocalImageCache() {
     return cache;
 }
 
-// Views waiting for a picture being decoded, by cache key (main thread only): one decode serves
-// every bubble of the same file and size.
+// One decode of a file at one size and the bubbles waiting for it (main thread only): it serves
+// every bubble of the same file and size, and goes once none of them is left, so that a decode
+// nobody waits for any more is not started.
 struct ChatLocalImageWaiter {
     QPointer<ImageView> view;
     quint64 ticket = 0;
 };
-QHash<QString, QList<ChatLocalImageWaiter>> &chatLocalImageWaiters() {
-    static QHash<QString, QList<ChatLocalImageWaiter>> waiters;
-    return waiters;
+class ChatLocalImageDecode final : public QObject {
+public:
+    explicit ChatLocalImageDecode(const QString &key);
+    ~ChatLocalImageDecode() override;
+
+    void wait(ImageView *view, quint64 ticket);
+    [[nodiscard]] QList<ChatLocalImageWaiter> waiters() const { return waiters_; }
+
+private:
+    QString key_;
+    QList<ChatLocalImageWaiter> waiters_;
+};
+
+QHash<QString, QPointer<ChatLocalImageDecode>> &chatLocalImageDecodes() {
+    static QHash<QString, QPointer<ChatLocalImageDecode>> decodes;
+    return decodes;
+}
+
+ChatLocalImageDecode::ChatLocalImageDecode(const QString &key) : key_(key) {}
+
+ChatLocalImageDecode::~ChatLocalImageDecode() {
+    auto &decodes = chatLocalImageDecodes();
+    const auto it = decodes.find(key_);
+    if (it != decodes.end() && (it->isNull() || it->data() == this)) {
+        decodes.erase(it);
+    }
+}
+
+void ChatLocalImageDecode::wait(ImageView *view, quint64 ticket) {
+    waiters_.append({view, ticket});
+    QObject::connect(view, &QObject::destroyed, this, [this](QObject *gone) {
+        waiters_.removeIf([gone](const ChatLocalImageWaiter &w) { return w.view.isNull() || w.view.data() == gone; });
+        if (waiters_.isEmpty()) {
+            deleteLater();
+        }
+    });
 }
 
 QString chatLocalImageKey(const QString &path, const QFileInfo &info, QSize displaySize) {
@@ -39,30 +73,17 @@ QString chatLocalImageKey(const QString &path, const QFileInfo &info, QSize disp
            QString::number(displaySize.width()) + QLatin1Char('x') + QString::number(displaySize.height());
 }
 
-// The size a bubble's picture is decoded at: covering the bubble (the middle is cut out), or the
-// whole picture fitted into 720 x 720 for an empty size.
+// What a bubble shows of its picture: the middle that covers the bubble, cut out before it is
+// scaled and never larger than the bubble (a picture narrower or lower than the bubble gives the
+// little of it that shows, which the bubble draws larger), or the whole picture fitted into
+// 720 x 720 for an empty size.
 ImageDecoder::Target chatLocalImageTarget(QSize displaySize) {
-    return [displaySize](QSize shown) {
-        return displaySize.isEmpty() ? shown.scaled(QSize(720, 720), Qt::KeepAspectRatio)
-                                     : shown.scaled(displaySize, Qt::KeepAspectRatioByExpanding);
-    };
+    return displaySize.isEmpty() ? ImageDecoder::within(QSize(720, 720)) : ImageDecoder::covering(displaySize);
 }
 
 // Safe on any thread: reads the file and makes a QImage only, within the decoder's bounds.
 QImage chatLocalImageDecoded(const QString &path, QSize displaySize) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    // Decoded straight at the covering size where the format allows, then the middle cut out.
-    QImage image = ImageDecoder::decode(&file, chatLocalImageTarget(displaySize));
-    if (!displaySize.isEmpty() && !image.isNull() && image.size() != displaySize) {
-        const QImage covering = image.scaled(displaySize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        image = covering.copy((covering.width() - displaySize.width()) / 2,
-                              (covering.height() - displaySize.height()) / 2, displaySize.width(),
-                              displaySize.height());
-    }
-    return image;
+    return ImageDecoder::decodeFile(path, chatLocalImageTarget(displaySize));
 }
 
 QPixmap chatLocalImageRemember(const QString &key, const QImage &image) {
@@ -88,9 +109,10 @@ ChatRemotePictures &chatRemotePictures() {
     return pictures;
 }
 
-void chatLocalImageArrived(const QString &key, const QImage &image) {
+void chatLocalImageArrived(const QString &key, ChatLocalImageDecode *decode, const QImage &image) {
     const QPixmap pixmap = chatLocalImageRemember(key, image);
-    const QList<ChatLocalImageWaiter> waiters = chatLocalImageWaiters().take(key);
+    const QList<ChatLocalImageWaiter> waiters = decode->waiters();
+    delete decode;
     for (const ChatLocalImageWaiter &waiter : waiters) {
         if (waiter.view) {
             waiter.view->fulfilImage(waiter.ticket, pixmap);
@@ -121,13 +143,16 @@ bool QX_EMChatLocalImage::showImageAtPath(ImageView *view, const QString &path, 
         return false;
     }
     const quint64 ticket = view->awaitImage(placeholder);
-    auto &waiters = chatLocalImageWaiters();
-    const bool decoding = waiters.contains(key);
-    waiters[key].append({view, ticket});
-    if (!decoding) {
-        ImageDecoder::decodeInBackground([path, displaySize] { return chatLocalImageDecoded(path, displaySize); },
-                                         nullptr, [key](const QImage &image) { chatLocalImageArrived(key, image); });
+    QPointer<ChatLocalImageDecode> &decode = chatLocalImageDecodes()[key];
+    if (decode) {
+        decode->wait(view, ticket);
+        return true;
     }
+    auto *made = new ChatLocalImageDecode(key);
+    decode = made;
+    made->wait(view, ticket);
+    ImageDecoder::decodeInBackground([path, displaySize] { return chatLocalImageDecoded(path, displaySize); }, made,
+                                     [key, made](const QImage &image) { chatLocalImageArrived(key, made, image); });
     return true;
 }
 
@@ -136,8 +161,11 @@ void QX_EMChatLocalImage::showPicture(ImageView *view, const EMImageMessageBody 
         return;
     }
     const QSize shown = view->size();
-    if (!showImageAtPath(view, body.localPath, shown) && !showImageAtPath(view, body.thumbnailLocalPath, shown)) {
-        showRemotePicture(view, body.remotePath, Images::named(QStringLiteral("default_imageview.jpg")));
+    // A file whose picture fails as it is decoded leaves the placeholder, never an empty bubble.
+    const QPixmap placeholder = Images::named(QStringLiteral("default_imageview.jpg"));
+    if (!showImageAtPath(view, body.localPath, shown, placeholder) &&
+        !showImageAtPath(view, body.thumbnailLocalPath, shown, placeholder)) {
+        showRemotePicture(view, body.remotePath, placeholder);
     }
 }
 

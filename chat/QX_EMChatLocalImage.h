@@ -7,19 +7,22 @@
 class ImageView;
 struct EMImageMessageBody;
 
-// Pictures of the chat bubbles read from local files (sent pictures, downloaded thumbnails),
-// decoded at the size they are shown at (covering it, the middle kept, as an aspect-fill view shows
-// it) and remembered, so scrolling back to a photo neither decodes a full camera picture again nor
-// scales it on every paint.
+// Pictures of the chat bubbles read from local files (sent pictures, downloaded thumbnails):
+// the middle that covers the bubble, as an aspect-fill view shows it, cut out and decoded at the
+// bubble's size (never larger: a picture narrower or lower than the bubble gives the little of it
+// that shows, drawn larger), and remembered, so scrolling back to a photo neither decodes a full
+// camera picture again nor scales it on every paint.
 class QX_EMChatLocalImage final {
 public:
     QX_EMChatLocalImage() = delete;
 
-    // Shows the file's picture at exactly `displaySize` (its whole picture fitted into 720 × 720 for
-    // an empty size) in `view`: at once when it was decoded before,
-    // else decoded on a worker thread (a camera picture takes milliseconds, more than a cell's
-    // whole set-up may) and shown when ready, the view showing `placeholder` and counting as
-    // loading meanwhile. False, the view untouched, when the file is missing or no picture.
+    // Shows the part of the file's picture that covers `displaySize` (its whole picture fitted into
+    // 720 × 720 for an empty size) in `view`: at once when it was decoded before, else decoded on
+    // a worker thread (a camera picture takes milliseconds, more than a cell's whole set-up may)
+    // and shown when ready, the view showing `placeholder` and counting as loading meanwhile, and
+    // keeping it when the picture fails as it is decoded. The decode is not started once no view
+    // waits for it. False, the view untouched, when the file is missing, no picture, or refused
+    // from its header.
     static bool showImageAtPath(ImageView *view, const QString &path, QSize displaySize,
                                 const QPixmap &placeholder = {});
     // A picture message's picture in `view` at the view's size, the user's own as a received one:

@@ -75,8 +75,9 @@ void QX_EMChatMTCMapVideoTypeView::setEMChatMessageTabCellViewWithMessage(const 
         photoWidth_ = screenWidth / 3;
         photoHeight_ = photoWidth_ * 1.1;
         ImageView *view = makeContentView(QRectF(0, 0, frameWidth(), frameHeight()));
-        if (!QX_EMChatLocalImage::showImageAtPath(view, video->thumbnailLocalPath, view->size())) {
-            QX_EMChatLocalImage::showRemotePicture(view, video->thumbnailRemotePath, Images::named(QStringLiteral("tupian")));
+        const QPixmap placeholder = Images::named(QStringLiteral("tupian"));
+        if (!QX_EMChatLocalImage::showImageAtPath(view, video->thumbnailLocalPath, view->size(), placeholder)) {
+            QX_EMChatLocalImage::showRemotePicture(view, video->thumbnailRemotePath, placeholder);
         }
         auto *play = new ImageView(Images::named(QStringLiteral("video_download_btn_nor")), view);
         play->setGeometry(QX_KitScreen::pixelFrame(

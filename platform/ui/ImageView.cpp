@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QPointer>
 
+#include <algorithm>
+
 ImageView::ImageView(QWidget *parent) : QWidget(parent) {}
 
 ImageView::ImageView(const QPixmap &image, QWidget *parent) : QWidget(parent), image_(image) {
@@ -184,6 +186,7 @@ void ImageView::paintEvent(QPaintEvent *) {
     const QSizeF src = pix.deviceIndependentSize();
     const QRectF area(rect());
     QRectF target;
+    QRectF source(QPointF(0, 0), QSizeF(pix.size()));
     switch (mode_) {
     case ContentMode::ScaleToFill:
         target = area;
@@ -195,9 +198,13 @@ void ImageView::paintEvent(QPaintEvent *) {
         break;
     }
     case ContentMode::ScaleAspectFill: {
-        const QSizeF s = src.scaled(area.size(), Qt::KeepAspectRatioByExpanding);
-        target = QRectF(area.center().x() - s.width() / 2, area.center().y() - s.height() / 2,
-                        s.width(), s.height());
+        // Only the middle of the picture that shows is drawn, onto the view: the whole picture
+        // scaled to cover the view may be millions of pixels long (a picture of 60000 x 1).
+        const QSizeF pixels(pix.size());
+        const double scale = std::max(area.width() / pixels.width(), area.height() / pixels.height());
+        const QSizeF shown(std::min(pixels.width(), area.width() / scale), std::min(pixels.height(), area.height() / scale));
+        source = QRectF(QPointF((pixels.width() - shown.width()) / 2, (pixels.height() - shown.height()) / 2), shown);
+        target = area;
         break;
     }
     case ContentMode::Center:
@@ -205,5 +212,5 @@ void ImageView::paintEvent(QPaintEvent *) {
                         src.width(), src.height());
         break;
     }
-    p.drawPixmap(target, pix, QRectF(QPointF(0, 0), QSizeF(pix.size())));
+    p.drawPixmap(target, pix, source);
 }

@@ -113,9 +113,10 @@ TEST_F(ChatContentViewTest, APictureIsDecodedOffTheMainThreadAndArrivesInItsBubb
     view->setEMChatMessageTabCellViewWithMessage(messages_.image(1600, 1200, true, orange));
     view->show();
     ImageView *content = view->contentView();
-    // The set-up returned before the picture was decoded: it comes later.
+    // The set-up returned before the picture was decoded: it comes later, the placeholder showing
+    // meanwhile.
     EXPECT_TRUE(content->isLoading());
-    EXPECT_TRUE(content->image().isNull());
+    EXPECT_EQ(content->image().cacheKey(), Images::named(QStringLiteral("default_imageview.jpg")).cacheKey());
     ASSERT_TRUE(ui::waitFor([&] { return !content->isLoading(); }, 5000, "picture decoded"));
     EXPECT_EQ(content->image().size(), content->size());
     EXPECT_EQ(content->image().toImage().pixelColor(content->rect().center()), QColor(255, 140, 0));
@@ -186,9 +187,14 @@ TEST_F(ChatContentViewTest, VideoShowsItsThumbnailWithAPlayMark) {
     EXPECT_DOUBLE_EQ(view->photoHeight(), kContentS / 3 * 1.1);
     ASSERT_TRUE(ui::waitFor([&] { return !view->contentView()->isLoading(); }, 5000, "thumbnail decoded"));
     EXPECT_FALSE(view->contentView()->image().isNull());
-    EXPECT_EQ(view->contentView()->image().toImage().pixelColor(view->contentView()->rect().center()),
-              QColor(55, 130, 180))
-        << "the middle of the thumbnail";
+    // The thumbnail is narrower than the bubble: the middle that covers it, drawn larger (the view
+    // alone, without the play mark over it).
+    QImage drawn(view->contentView()->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    view->contentView()->render(&drawn, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QColor middle = drawn.pixelColor(view->contentView()->rect().center());
+    EXPECT_LE(std::abs(middle.red() - 55) + std::abs(middle.green() - 130) + std::abs(middle.blue() - 180), 6)
+        << "the middle of the thumbnail: " << middle.name().toStdString();
     ASSERT_NE(view->playView(), nullptr);
     EXPECT_EQ(view->playView()->size(), QSize(40, 40));
     EXPECT_EQ(view->playView()->geometry().center(), view->contentView()->rect().center());

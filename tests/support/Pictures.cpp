@@ -117,11 +117,30 @@ QByteArray gifOnScreen(QSize screen, QSize frame) {
 QByteArray writtenAs(QSize size, const char *format) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(40, 120, 200));
+    return encoded(image, format);
+}
+
+QByteArray encoded(const QImage &image, const char *format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+QByteArray withOrientation(const QByteArray &jpeg, int orientation) {
+    // A TIFF block of one entry, big-endian: the orientation tag (0x0112), a SHORT, one value.
+    QByteArray tiff("MM\x00\x2a\x00\x00\x00\x08", 8);
+    tiff += QByteArray("\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01", 10);
+    QByteArray value(4, '\0');
+    picturesPutBig16(value, 0, orientation);
+    tiff += value + QByteArray(4, '\0');
+    const QByteArray exif = QByteArray("Exif\x00\x00", 6) + tiff;
+    QByteArray segment("\xff\xe1", 2);
+    QByteArray length(2, '\0');
+    picturesPutBig16(length, 0, int(exif.size()) + 2);
+    segment += length + exif;
+    return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
 QByteArray claimingSize(QByteArray picture, QSize size) {

@@ -32,5 +32,11 @@ inline QByteArray pngOf(QSize size, const QColor &colour) {
 [[nodiscard]] QByteArray writtenAs(QSize size, const char *format);
 // `picture` (a PNG, JPEG, GIF or WebP) with its header claiming `size`: what a few bytes may claim.
 [[nodiscard]] QByteArray claimingSize(QByteArray picture, QSize size);
+// `image` in `format` ("png", "jpeg" ...) as Qt writes it: an RGB32 picture becomes a PNG of 8-bit
+// colour, an Indexed8 one a palette PNG, an RGBX64 one a PNG of 16-bit channels.
+[[nodiscard]] QByteArray encoded(const QImage &image, const char *format);
+// `jpeg` with an EXIF block saying how it turns upright (1 to 8, as a camera writes it: 6 is a
+// photo taken with the phone held upright, stored turned a quarter to the left).
+[[nodiscard]] QByteArray withOrientation(const QByteArray &jpeg, int orientation);
 
 }  // namespace ui
