@@ -24,6 +24,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/ui/FontFallback.h"
+#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/PhoneStyle.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -49,6 +50,7 @@
 #include <QWindow>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -60,6 +62,9 @@ constexpr int kLaunchSettlePollMs = 50;
 constexpr int kLaunchSettleQuietPolls = 6;
 // A screenshot is taken after this long even if something still runs (a stalled server).
 constexpr int kLaunchScreenshotMaxWaitMs = 15000;
+// How long the app's end waits for the pictures being decoded, once their reads fail: a decode
+// ends within milliseconds then, unless something holds it up in a codec.
+constexpr int kLaunchDecodesEndMs = 1000;
 constexpr int kLaunchMaxSizePoints = 10000;
 
 // Reads "--name value" or "--name=value"; false when `arg` is another option.
@@ -427,6 +432,10 @@ int runApplication(QApplication &qtApp, const LaunchOptions &options) {
     // A signal taken while start-up ran its own events has already asked for the end.
     const int status = TerminationSignals::received() ? 0 : qtApp.exec();
 
+    // No picture is decoded past the app's end: those waiting are dropped, those under way cut
+    // short before the screens that asked for them go.
+    const bool decodesEnded = ImageDecoder::endDecodes(kLaunchDecodesEndMs);
+
     // The session and its window go while the application and its platform still exist.
     Application::shared().stopFollowingSystemState();
     session.reset();
@@ -442,6 +451,13 @@ int runApplication(QApplication &qtApp, const LaunchOptions &options) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The messaging streams close while the event loop's objects still exist.
     EMTransport::setDefaultTransport(nullptr);
+    if (!decodesEnded && !ImageDecoder::endDecodes(0)) {
+        // A decode still runs, held up in a codec: the application and the static objects that
+        // thread may still use are not torn down under it. Everything the app keeps is written.
+        std::fprintf(stderr, "brevanto: a picture was still being decoded at the end; ending at once\n");
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }
 

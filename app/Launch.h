@@ -52,9 +52,11 @@ void whenStartupSettled(QWidget *window, int maxWaitMs, std::function<void()> se
 // The state whenStartupSettled waits for, at this instant.
 [[nodiscard]] bool isStartupQuiet(QWidget *window);
 
-// Start-up, the event loop and an orderly end (session and window destroyed before the
-// application is); returns the exit status: 0 after a quit, a closed last window or SIGTERM/SIGINT
-// (when TerminationSignals were installed), 1 when the screenshot could not be written.
+// Start-up, the event loop and an orderly end (the pictures being decoded dropped or cut short,
+// session and window destroyed before the application is); returns the exit status: 0 after a
+// quit, a closed last window or SIGTERM/SIGINT (when TerminationSignals were installed), 1 when the
+// screenshot could not be written. A decode that cannot be ended within a second (held up in a
+// codec) ends the process here, with that status, without tearing down what it may still use.
 int runApplication(QApplication &qtApp, const LaunchOptions &options);
 
 // SIGTERM and SIGINT end the app through its event loop, so the session, its window and the

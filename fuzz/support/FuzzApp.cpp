@@ -535,7 +535,12 @@ void FuzzApp::start() {
     FuzzNetwork::install();
     AppWiring::install();
     state.session = std::make_unique<AppDelegate>();
-    std::atexit([] { fuzzAppState().home.reset(); });
+    std::atexit([] {
+        // No decode runs on while the process's static objects go (every input waits for its
+        // decodes, so none is under way here unless one is held up in a codec).
+        (void)ImageDecoder::endDecodes(5000);
+        fuzzAppState().home.reset();
+    });
 }
 
 void FuzzApp::beginInput() {

@@ -2,12 +2,15 @@
 #include "app/AppWiring.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/FontFallback.h"
+#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/PhoneStyle.h"
 #include "uikit/TextMeasure.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFont>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -27,6 +30,11 @@ int main(int argc, char **argv) {
     // The session and the messaging core reach the screens above them as in the app.
     AppWiring::install();
     const int status = RUN_ALL_TESTS();
+    // No decode the last test asked for runs on while the application and the static objects go.
+    if (!ImageDecoder::endDecodes(10000)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     // The network manager goes while the application still exists: torn down with it under a
     // request still on its way (one the last test's screens made and nobody waited for, which a
     // loaded machine has not finished yet), Qt's network thread leaves that request's parts behind.

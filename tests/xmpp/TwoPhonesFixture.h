@@ -148,7 +148,13 @@ public:
     // Ends the process as the desktop does; its exit status.
     int quit() {
         process_.terminate();
-        if (!process_.waitForFinished(kTwoPhonesStartMs)) {
+        return ended();
+    }
+    // Waits for the process to end (after a quit asked by other means); its exit status, -1 after
+    // a crash or when it did not end.
+    int ended() {
+        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(kTwoPhonesStartMs)) {
+            std::cerr << name_.toStdString() << " did not end; its log ends:\n" << logTail() << '\n';
             return -1;
         }
         const int status = process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
@@ -157,6 +163,8 @@ public:
         }
         return status;
     }
+    // SIGTERM, as the desktop sends it, without waiting.
+    void terminate() { process_.terminate(); }
 
 private:
     QString name_;

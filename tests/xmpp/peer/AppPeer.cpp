@@ -119,6 +119,11 @@
 //   title                    -> "title <text>": the title of the screen on top
 //   stack                    -> "stack <class>,<class>...": the screens of the shown tab, root first
 //   shot <file>              the window as it shows now, saved as a PNG picture -> "shot <file>"
+//   bubbles <folder>         each picture file of the folder shown in a picture bubble of 125 x 77
+//                            on the window, as the chat shows a message's picture (decoded on the
+//                            decoding threads) -> "bubbles <count>"
+//   decodes                  -> "decodes <waiting>|<running>|<finished>" the decoding threads' work
+//   closewindow              the window closed as the desktop's close button closes it -> "closing"
 // An unknown command or a button not on screen answers "error <why>". End of input quits.
 #include "account/QX_LoginController.h"
 #include "account/QX_LoginView.h"
@@ -130,6 +135,7 @@
 #include "calls/QX_CallManger.h"
 #include "calls/QX_CallWaitingView.h"
 #include "chat/MessageInputView.h"
+#include "chat/QX_EMChatLocalImage.h"
 #include "chat/QX_EMChatMTCCardFileTypeView.h"
 #include "chat/QX_EMChatMessageController.h"
 #include "chat/QX_EMChatMessageRules.h"
@@ -169,6 +175,7 @@
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageDecoder.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
@@ -183,6 +190,9 @@
 #include "uikit/QX_IndexPathButton.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QInputMethodEvent>
@@ -687,6 +697,26 @@ QString cardPicturesOfTopChat(bool sizes) {
 }
 
 void awaitNewTop(ViewController *top);
+
+// The folder's picture files, each in a bubble on the key window as the chat shows a message's
+// picture.
+QString showBubbles(const QString &folder) {
+    Window *window = Application::shared().keyWindow();
+    if (!window) {
+        return QStringLiteral("error no window");
+    }
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    int shown = 0;
+    for (const QFileInfo &file : files) {
+        auto *bubble = new ImageView(window);
+        bubble->setGeometry(0, 0, 125, 77);
+        shown += QX_EMChatLocalImage::showImageAtPath(bubble, file.filePath(), bubble->size(),
+                                                      Images::named(QStringLiteral("default_imageview.jpg")))
+                     ? 1
+                     : 0;
+    }
+    return QStringLiteral("bubbles %1").arg(shown);
+}
 
 QString tapCard(int index) {
     QX_EMChatMessageView *list = topChatList();
@@ -1248,6 +1278,22 @@ QString run(const QStringList &words) {
     }
     if (command == QLatin1String("cardsizes")) {
         return cardPicturesOfTopChat(true);
+    }
+    if (command == QLatin1String("bubbles") && words.size() == 2) {
+        return showBubbles(words[1]);
+    }
+    if (command == QLatin1String("decodes")) {
+        const ImageDecoder::Activity activity = ImageDecoder::activity();
+        return QStringLiteral("decodes %1|%2|%3").arg(activity.waiting).arg(activity.running).arg(activity.finished);
+    }
+    if (command == QLatin1String("closewindow")) {
+        Window *window = Application::shared().keyWindow();
+        if (!window) {
+            return QStringLiteral("error no window");
+        }
+        // After the answer: the app ends once the window is closed.
+        QTimer::singleShot(0, window, [window] { window->close(); });
+        return QStringLiteral("closing");
     }
     if (command == QLatin1String("imagecache")) {
         return QStringLiteral("imagecache %1|%2").arg(ImageLoader::shared().memoryCount()).arg(ImageLoader::shared().memoryBytes());
