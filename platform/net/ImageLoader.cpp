@@ -16,9 +16,15 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
 namespace {
 
 constexpr qint64 kReadAheadBytes = 1024 * 1024;
+// Set on a reply given up as longer than any picture: its address is refused, not asked again.
+constexpr char kImageLoaderTooLong[] = "brevantoImageTooLong";
 ImageLoader *instance = nullptr;
 
 QString keyFor(const QUrl &url) {
@@ -50,6 +56,7 @@ void ImageLoader::reset() {
     ++loader.generation_;
     loader.memory_.clear();
     loader.jobs_.clear();
+    loader.refused_.clear();
 }
 
 QString ImageLoader::cacheDirectory() const {
@@ -69,9 +76,13 @@ QPixmap ImageLoader::cachedImage(const QUrl &url, Fit fit) {
     return kept ? *kept : QPixmap();
 }
 
+bool ImageLoader::refuses(const QUrl &url, Fit fit) const {
+    return refused_.contains(memoryKeyFor(fit, keyFor(url)));
+}
+
 void ImageLoader::load(const QUrl &url, Callback callback, QObject *context, Fit fit) {
     Waiter waiter{std::move(callback), context, context != nullptr, fit};
-    if (!WebAddress::isWeb(url)) {
+    if (!WebAddress::isWeb(url) || refuses(url, fit)) {
         QTimer::singleShot(0, this, [url, w = std::move(waiter)]() mutable {
             if (w.callback && (!w.hadContext || w.context)) {
                 w.callback(QPixmap(), url);
@@ -121,6 +132,7 @@ void ImageLoader::fetch(const QString &key) {
     // one would otherwise be kept in memory until the app runs out of it.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kMaxImageBytes || total > kMaxImageBytes) {
+            reply->setProperty(kImageLoaderTooLong, true);
             reply->abort();
         }
     });
@@ -128,6 +140,7 @@ void ImageLoader::fetch(const QString &key) {
     // buffer is full; each arrival is told.
     connect(reply, &QNetworkReply::readyRead, reply, [reply] {
         if (reply->bytesAvailable() > kMaxImageBytes) {
+            reply->setProperty(kImageLoaderTooLong, true);
             reply->abort();
         }
     });
@@ -147,9 +160,14 @@ void ImageLoader::finished(const QString &key, QNetworkReply *reply) {
     }
     it->fetching = false;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool answered = status >= 200 && status < 300;
     // The whole of a long reply can arrive before its progress is told: it is not looked at either.
-    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 &&
-        reply->bytesAvailable() <= kMaxImageBytes) {
+    if (reply->property(kImageLoaderTooLong).toBool() ||
+        (answered && reply->error() == QNetworkReply::NoError && reply->bytesAvailable() > kMaxImageBytes)) {
+        refuse(key, std::nullopt);
+        return;
+    }
+    if (reply->error() == QNetworkReply::NoError && answered) {
         it->data = reply->readAll();
         decodeWaiting(key);
         return;
@@ -157,9 +175,22 @@ void ImageLoader::finished(const QString &key, QNetworkReply *reply) {
     deliver(key, std::nullopt, QPixmap());
 }
 
+// The picture at `key` is refused for `fit`, or for every fit (its bytes are the fault): every
+// waiter of it gets the null picture, and it is not fetched again.
+void ImageLoader::refuse(const QString &key, std::optional<Fit> fit) {
+    for (const Fit each : {Fit::Screen, Fit::Zoomed}) {
+        if (!fit || *fit == each) {
+            refused_.insert(memoryKeyFor(each, key));
+        }
+    }
+    deliver(key, fit, QPixmap());
+}
+
 // Starts a decode for each fit the waiters ask for that is not being decoded, from the reply's
 // bytes or the disk cache's file. The first decode of a reply's bytes keeps them on disk once
-// they turned out a picture.
+// they turned out a picture, or has them refused: it runs whoever still waits, as the bytes are
+// not fetched again. A decode of the disk cache's file is not started once every waiter of its fit
+// that named a context has lost it.
 void ImageLoader::decodeWaiting(const QString &key) {
     Job &job = jobs_[key];
     const QString path = cachePathForURL(job.url);
@@ -170,11 +201,25 @@ void ImageLoader::decodeWaiting(const QString &key) {
             continue;
         }
         job.decoding.append(fit);
+        QList<QPointer<QObject>> askers;
+        bool anyone = false;
+        for (const Waiter &other : std::as_const(job.waiters)) {
+            if (other.fit == fit) {
+                anyone = anyone || !other.hadContext;
+                askers.append(other.context);
+            }
+        }
         const qint64 pixels = ImageDecoder::pixelsFor(fit);
         const bool fromDisk = job.fromDisk;
         const QByteArray data = job.data;
+        auto skipped = std::make_shared<std::atomic<bool>>(false);
         ImageDecoder::decodeInBackground(
-            [data, path, pixels, fromDisk, keep] {
+            [data, path, pixels, fromDisk, keep, askers, anyone, skipped] {
+                if (fromDisk && !anyone &&
+                    std::all_of(askers.cbegin(), askers.cend(), [](const QPointer<QObject> &a) { return a.isNull(); })) {
+                    skipped->store(true);
+                    return QImage();
+                }
                 if (fromDisk) {
                     return ImageDecoder::decodeFile(path, pixels);
                 }
@@ -187,7 +232,7 @@ void ImageLoader::decodeWaiting(const QString &key) {
                 return image;
             },
             this,
-            [this, key, fit, fromDisk, generation = generation_](const QImage &image) {
+            [this, key, fit, fromDisk, skipped, generation = generation_](const QImage &image) {
                 if (generation != generation_) {
                     return;
                 }
@@ -196,6 +241,16 @@ void ImageLoader::decodeWaiting(const QString &key) {
                     return;
                 }
                 it->decoding.removeOne(fit);
+                if (skipped->load()) {
+                    // Nobody was left to show it: those gone are forgotten, and a waiter that came
+                    // meanwhile has it decoded now.
+                    it->waiters.removeIf([](const Waiter &w) { return w.hadContext && !w.context; });
+                    if (!it->waiters.isEmpty() && !it->fetching) {
+                        decodeWaiting(key);
+                    }
+                    settle(key);
+                    return;
+                }
                 if (image.isNull() && fromDisk) {
                     if (it->fromDisk) {
                         it->fromDisk = false;
@@ -204,6 +259,10 @@ void ImageLoader::decodeWaiting(const QString &key) {
                     } else if (!it->fetching) {
                         decodeWaiting(key);
                     }
+                    return;
+                }
+                if (image.isNull()) {
+                    refuse(key, fit);
                     return;
                 }
                 decoded(key, fit, image);

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -26,8 +27,15 @@ class QNetworkReply;
 // server replies, so any other one (a local file's, "file:///dev/zero" or a pipe) gets the null
 // pixmap without anything being opened.
 // Pictures are decoded off the main thread by ImageDecoder, at most the size of the fit asked
-// for, from the reply's bytes or the disk cache's file. The memory cache holds the decoded
-// pictures by fit and URL up to kMemoryBudgetBytes, the least recently used going first.
+// for, from the reply's bytes or the disk cache's file; a decode of the disk cache's file is not
+// started once every view that asked for it is gone (a reply's bytes are decoded once whatever,
+// to be kept or refused). The memory cache holds the decoded pictures by fit and URL up to
+// kMemoryBudgetBytes, the least recently used going first.
+// A picture refused or failed for what it is (a reply longer than any picture, bytes that are no
+// picture or a damaged one, a picture outside ImageDecoder's bounds) is remembered by its URL and
+// fit for the run and never fetched again: its address may come back with every row that scrolls
+// into view. A failure of the network or of the server (no answer, a non-2xx status) is asked
+// again the next time.
 class ImageLoader final : public QObject {
     Q_OBJECT
 public:
@@ -40,8 +48,8 @@ public:
     static constexpr qint64 kMemoryBudgetBytes = 64 * 1024 * 1024;
 
     static ImageLoader &shared();
-    // Forgets the memory cache and pending requests, once the decodes under way have ended (tests;
-    // the disk cache stays).
+    // Forgets the memory cache, the refused pictures and pending requests, once the decodes under
+    // way have ended (tests; the disk cache stays).
     static void reset();
 
     // `context`, when given and destroyed first, drops the callback.
@@ -49,6 +57,8 @@ public:
     // From memory only (the disk cache's files are decoded by load(), off the main thread); null
     // when not there or not an http(s) address.
     [[nodiscard]] QPixmap cachedImage(const QUrl &url, Fit fit = Fit::Screen);
+    // The picture at `url` was refused for `fit` earlier in the run (load() answers null at once).
+    [[nodiscard]] bool refuses(const QUrl &url, Fit fit = Fit::Screen) const;
 
     [[nodiscard]] QString cacheDirectory() const;
     [[nodiscard]] QString cachePathForURL(const QUrl &url) const;
@@ -81,6 +91,7 @@ private:
         QList<Fit> decoding;
     };
     void fetch(const QString &key);
+    void refuse(const QString &key, std::optional<Fit> fit);
     void finished(const QString &key, QNetworkReply *reply);
     void decodeWaiting(const QString &key);
     void decoded(const QString &key, Fit fit, const QImage &image);
@@ -90,5 +101,7 @@ private:
 
     QCache<QString, QPixmap> memory_;
     QHash<QString, Job> jobs_;
+    // The memory keys (fit and URL) of the pictures refused.
+    QSet<QString> refused_;
     quint64 generation_ = 0;  // reset() makes what was under way void
 };

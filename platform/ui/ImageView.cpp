@@ -66,6 +66,14 @@ void ImageView::setImageWithURL(const QUrl &url, const QPixmap &placeholder,
     image_ = placeholder;
     update();
     emit imageChanged();
+    if (ImageLoader::shared().refuses(url, fit_)) {
+        // Refused before: the placeholder stays, with nothing asked.
+        loading_ = false;
+        if (completion) {
+            completion(QPixmap());
+        }
+        return;
+    }
     loading_ = true;
     QPointer<ImageView> self(this);
     ImageLoader::shared().load(

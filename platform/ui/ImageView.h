@@ -13,8 +13,9 @@ class RepeatingTimer;
 
 // Shows an image with a content mode, optionally rounded, or an animation of images. It can
 // load a URL through the shared ImageLoader: the placeholder shows until the image arrives (and
-// stays when it fails, or the picture is refused as larger than any view shows); a later URL (or
-// setImage) replaces an earlier request whose answer is then ignored. A picture covering the view (aspect fill) is drawn from the part
+// stays when it fails, or the picture is refused as larger than any view shows; one refused before
+// shows it at once, with nothing asked); a later URL (or setImage) replaces an earlier request
+// whose answer is then ignored. A picture covering the view (aspect fill) is drawn from the part
 // of it that shows.
 class ImageView : public QWidget {
     Q_OBJECT

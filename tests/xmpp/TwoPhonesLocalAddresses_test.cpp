@@ -164,8 +164,9 @@ TEST_F(TwoPhonesLocalAddresses, CardsAndClaimedPicturesNamingLocalFilesShowThePl
 
 // Sixteen circle cards from a stranger, each naming a PNG of 5600 x 5600 on a web server of the
 // test: about 100 KB that decodes to 120 MB. Those whose rows come plain are shown at a screen's
-// worth (500 x 500 on the phone of 375 x 667), each asked for once; the interlaced ones, which would
-// have to be decoded whole, keep the circle's placeholder. The phone, its address space bounded,
+// worth (500 x 500 on the phone of 375 x 667); the interlaced ones, which would have to be decoded
+// whole, keep the circle's placeholder; each is asked for once however often its row comes back
+// into view. The phone, its address space bounded,
 // answers throughout, opens the circles of the cards and comes back, and the pictures it keeps in
 // memory stay inside the loader's budget of 64 MB.
 TEST_F(TwoPhonesLocalAddresses, CardsNamingHugePicturesShowThemScaledDownWithinTheMemoryBudget) {
@@ -211,8 +212,8 @@ TEST_F(TwoPhonesLocalAddresses, CardsNamingHugePicturesShowThemScaledDownWithinT
                   QStringLiteral("opened QX_EMGropController %1").arg(9000 + card));
         EXPECT_TRUE(zhou.ask(QStringLiteral("back")).startsWith(QStringLiteral("top chat ")));
     }
-    // Back on the chat its rows ask for their pictures again: the kept ones show at once, the
-    // refused ones are fetched and refused again.
+    // Back on the chat its rows ask for their pictures again: the kept ones show at once, and so
+    // do the refused ones' placeholders, with nothing fetched again.
     EXPECT_TRUE(zhou.waitFor(QStringLiteral("cardsizes"), shown, 4 * kTwoPhonesAnswerMs));
 
     const QStringList cache = zhou.ask(QStringLiteral("imagecache")).section(QLatin1Char(' '), 1).split(QLatin1Char('|'));
@@ -220,7 +221,8 @@ TEST_F(TwoPhonesLocalAddresses, CardsNamingHugePicturesShowThemScaledDownWithinT
     EXPECT_GE(cache.at(0).toInt(), 8);
     EXPECT_GE(cache.at(1).toLongLong(), 8000000);
     EXPECT_LE(cache.at(1).toLongLong(), 64 * 1024 * 1024);
-    for (int i = 0; i < 16; i += 2) {
+    ASSERT_TRUE(pictures.waitUntilAllHandled());
+    for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(pictures.requests(QStringLiteral("img"), QStringLiteral("card%1.png").arg(i)).size(), 1) << i;
     }
     EXPECT_EQ(zhou.quit(), 0);

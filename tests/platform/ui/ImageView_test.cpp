@@ -13,11 +13,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -348,6 +350,85 @@ TEST_F(ImageViewTest, AReplyLongerThanAnyPictureKeepsThePlaceholder) {
     // most and a little more, and the rest stayed there.
     EXPECT_LT(endless.sent(), 2 * ImageLoader::kMaxImageBytes + largestSocketBuffers());
     EXPECT_EQ(view.image().size(), QSize(2, 2));
+}
+
+// A picture refused or failed for what it is (bytes that are no picture or a damaged one, one
+// larger than any decode may take, a reply longer than any picture) is fetched once in the run,
+// however often its row comes back into view: the view shows the placeholder at once. A failure
+// of the server is asked again each time.
+TEST_F(ImageViewTest, APictureRefusedForWhatItIsIsFetchedOnceAndAServerFailureAgain) {
+    const QByteArray huge = hugeBitmap();
+    server.on("img", "bomb.png", ui::rgbPng({5600, 5600}, true), 200, "image/png");
+    server.on("img", "text.png", QByteArray("not an image"), 200, "image/png");
+    server.on("img", "cut.png", redPng().left(60), 200, "image/png");
+    server.onFile("img", "huge.bmp", huge, {}, "image/bmp");
+    server.on("img", "busy.png", QByteArray("{}"), 503);
+    struct RefusedCase {
+        const char *name;
+        int requests;  // after three views asked in turn
+    };
+    const RefusedCase cases[] = {
+        {"bomb.png", 1}, {"text.png", 1}, {"cut.png", 1}, {"huge.bmp", 1}, {"busy.png", 3},
+    };
+    for (const RefusedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int shown = 0; shown < 3; ++shown) {
+            EXPECT_TRUE(loadAndWait(QString::fromLatin1(c.name)).isNull());
+            EXPECT_EQ(view.image().size(), QSize(2, 2));
+            ASSERT_TRUE(server.waitUntilAllHandled());
+        }
+        EXPECT_EQ(server.requests("img", QString::fromLatin1(c.name)).size(), c.requests);
+        // Known refused: the placeholder at once, nothing asked.
+        view.setImageWithURL(url(QString::fromLatin1(c.name)), bluePlaceholder());
+        EXPECT_EQ(view.isLoading(), c.requests > 1);
+        ASSERT_TRUE(ui::waitFor([&] { return !view.isLoading(); }));
+    }
+    // A reply too long is too long for a viewer too; a picture refused for the list's views is
+    // asked once for a viewer, which may show more of it.
+    ImageView viewer;
+    viewer.setPictureFit(ImageDecoder::Fit::Zoomed);
+    for (const char *name : {"huge.bmp", "bomb.png"}) {
+        viewer.setImageWithURL(url(QString::fromLatin1(name)), bluePlaceholder());
+        ASSERT_TRUE(ui::waitFor([&] { return !viewer.isLoading(); }, 20000, name));
+    }
+    ASSERT_TRUE(server.waitUntilAllHandled());
+    EXPECT_EQ(server.requests("img", "huge.bmp").size(), 1);
+    EXPECT_EQ(server.requests("img", "bomb.png").size(), 2);
+    EXPECT_EQ(loader.memoryCount(), 0);
+    EXPECT_EQ(loader.diskCount(), 0);
+}
+
+// The disk cache's copy of a picture is decoded for the views that wait for it: once they are all
+// gone (their rows scrolled away) before its turn comes, it is not decoded at all; a view that
+// asks later has it decoded then.
+TEST_F(ImageViewTest, ADiskCopyIsNotDecodedOnceItsViewsAreGone) {
+    EXPECT_EQ(loadAndWait("red.png").size(), QSize(8, 6));
+    loader.clearMemory();
+    // Both decoding threads held busy.
+    auto busy = std::make_shared<QSemaphore>();
+    auto release = std::make_shared<QSemaphore>();
+    for (int i = 0; i < 2; ++i) {
+        ImageDecoder::decodeInBackground(
+            [busy, release] {
+                busy->release();
+                release->acquire();
+                return QImage();
+            },
+            nullptr, {});
+    }
+    busy->acquire(2);
+    auto row = std::make_unique<ImageView>();
+    row->setImageWithURL(url("red.png"), bluePlaceholder());
+    ASSERT_TRUE(ui::waitFor([] { return ImageDecoder::activity().waiting == 1; }));
+    row.reset();
+    release->release(2);
+    ImageDecoder::waitForDecodes();
+    ui::processEvents();
+    EXPECT_EQ(loader.memoryCount(), 0);
+    EXPECT_EQ(loadAndWait("red.png").size(), QSize(8, 6));
+    EXPECT_EQ(loader.memoryCount(), 1);
+    ASSERT_TRUE(server.waitUntilAllHandled());
+    EXPECT_EQ(server.requests("img", "red.png").size(), 1);
 }
 
 // A picture of a few kilobytes may be 5600 x 5600: a list's view gets a screen's worth of it
