@@ -1,5 +1,6 @@
 #include "chat/QX_EMZoomView.h"
 
+#include "im/QX_ChatMessageHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/PhotoAlbum.h"
@@ -38,14 +39,23 @@ QX_EMZoomView::QX_EMZoomView(const QRectF &frame, ImageView *imageView, const QR
     iconImageView_->setProperty("tag", kImageTag);
     iconImageView_->setContentMode(ImageView::ContentMode::ScaleToFill);
     iconImageView_->setPictureFit(ImageDecoder::Fit::Zoomed);
-    if (urlString.contains(QLatin1String("https://"))) {
-        iconImageView_->setImageWithURL(urlString, Images::named(QStringLiteral("tupian")));
-    } else if (!urlString.isEmpty()) {
-        // A missing file, or a picture larger than the viewer shows, leaves an empty page.
-        iconImageView_->setImageWithFile(urlString);
-    }
     scrollView_->setDidZoom([this] { scrollViewDidZoom(); });
     scrollView_->setZoomView(iconImageView_, imageViewFrame.size().toSize());
+    // The frame given is the size the message claimed; the picture, once decoded, is framed by its
+    // own proportions. A missing file, or a picture larger than the viewer shows, keeps the
+    // placeholder.
+    QPointer<QX_EMZoomView> self(this);
+    const auto framed = [self](const QPixmap &picture) {
+        if (self && !picture.isNull()) {
+            self->frameByPicture(picture.deviceIndependentSize().toSize());
+        }
+    };
+    const QPixmap placeholder = Images::named(QStringLiteral("tupian"));
+    if (urlString.contains(QLatin1String("https://"))) {
+        iconImageView_->setImageWithURL(urlString, placeholder, framed);
+    } else if (!urlString.isEmpty()) {
+        iconImageView_->setImageWithFile(urlString, placeholder, framed);
+    }
     scrollView_->setDoubleTap([this](const QPointF &) { doubleTapAction(); });
     scrollView_->setSingleTap([this](const QPointF &) { singleTapAction(); });
     longPress_ = new QX_KitLongPressRecognizer(iconImageView_, [this](QX_KitLongPressRecognizer *) { longPressAction(); });
@@ -55,6 +65,10 @@ QX_EMZoomView::QX_EMZoomView(const QRectF &frame, ImageView *imageView, const QR
 QX_EMZoomView::~QX_EMZoomView() = default;
 
 double QX_EMZoomView::zoomScale() const { return scrollView_->zoomScale(); }
+
+void QX_EMZoomView::frameByPicture(QSize picture) {
+    scrollView_->setBaseSize(QX_ChatMessageHelper::imageDisplaySize(picture, size()).toSize());
+}
 
 void QX_EMZoomView::scrollViewDidZoom() {
     const QSize content = scrollView_->contentSize();

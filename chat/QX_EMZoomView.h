@@ -34,8 +34,10 @@ public:
     static constexpr double kZoomStep = 0.8;
 
     // initWithFrame:imageView:ImageViewFrame:WithURLString: — the page frame, the picture's view
-    // (taken over), the picture's frame inside the page, its path ("https://" addresses load
-    // through the image cache with the "tupian" placeholder; anything else is a local file).
+    // (taken over), the picture's frame inside the page (from the size the message claims, until
+    // the picture is decoded and framed by its own), its path ("https://" addresses load through
+    // the image cache, anything else is a local file; both with the "tupian" placeholder, which a
+    // missing or refused picture keeps).
     QX_EMZoomView(const QRectF &frame, ImageView *imageView, const QRectF &imageViewFrame, const QString &urlString,
                   QWidget *parent = nullptr);
     ~QX_EMZoomView() override;
@@ -59,6 +61,9 @@ public:
 
 private:
     void scrollViewDidZoom();
+    // The picture's frame at zoom 1: the page's size fitted to the picture's proportions, or the
+    // picture's own size where it is smaller.
+    void frameByPicture(QSize picture);
     void saveImage();
 
     QPointer<ImageView> iconImageView_;

@@ -92,6 +92,46 @@ TEST_F(ChatImageViewerTest, PictureTapOpensTheConversationsPicturesAtTheTappedOn
     EXPECT_EQ(nav_->topViewController(), chat_);
 }
 
+// A message may claim another size than its picture has: the viewer frames the picture by what
+// decoded, never stretched to the claim, in the middle of its page.
+TEST_F(ChatImageViewerTest, ThePictureIsFramedByItsOwnProportionsNotTheSizeClaimed) {
+    struct ClaimCase {
+        QSize picture;
+        QSize claimed;
+        QSize framed;
+    };
+    const ClaimCase cases[] = {
+        {{1200, 900}, {600, 400}, {375, 281}},
+        {{300, 600}, {600, 300}, {300, 600}},
+        {{200, 150}, {4000, 100}, {200, 150}},
+    };
+    QX_ChatMessageHelper helper;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        QImage image(cases[i].picture, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = Container::tmp() + QStringLiteral("/claimed%1.png").arg(i);
+        ASSERT_TRUE(image.save(path));
+        EMImageMessageBody body;
+        body.localPath = path;
+        body.remotePath = QStringLiteral("im-store://claimed%1").arg(i);
+        body.displayName = QFileInfo(path).fileName();
+        body.size = cases[i].claimed;
+        helper.addImageWithMessage(storeReceived(body, QStringLiteral("claimed%1").arg(i)), 0);
+    }
+    openChat();
+    tapPicture(0);
+    ASSERT_NE(viewer(), nullptr);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(i);
+        QX_EMZoomView *page = viewer()->pageAt(i);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(ui::waitFor([page] { return !page->iconImageView()->isLoading(); }));
+        const QRect frame = page->iconImageView()->geometry();
+        EXPECT_EQ(frame.size(), cases[i].framed);
+        EXPECT_EQ(frame.center(), QRect(0, 0, 375, 667).center());
+    }
+}
+
 TEST_F(ChatImageViewerTest, DoubleTapsZoomInStepsAndTheThirdComesBackToOne) {
     storePictures(1);
     openChat();
@@ -239,7 +279,7 @@ TEST_F(ChatImageViewerTest, APictureThatCannotBeHadShowsItsPlaceholderAndSaysSo)
 // Received pictures of 5600 x 5600 (files of about 100 KB): the one whose rows come plain shows in
 // its bubble and, in the viewer, at twice the screen each way (1000 x 1000 on a screen of 375 x 667,
 // for the zoom), decoded off the main thread; the interlaced one, which decoding would take whole
-// (120 MB), keeps the bubble's placeholder and leaves its viewer page empty, as a missing file does.
+// (120 MB), keeps the bubble's placeholder and its viewer page the viewer's, as a missing file does.
 TEST_F(ChatImageViewerTest, HugePicturesShowAtWhatTheViewerShowsAndBombsAsMissing) {
     QX_ChatMessageHelper helper;
     for (const bool interlaced : {false, true}) {
@@ -280,7 +320,7 @@ TEST_F(ChatImageViewerTest, HugePicturesShowAtWhatTheViewerShowsAndBombsAsMissin
         ASSERT_TRUE(ui::waitFor([page] { return !page->iconImageView()->isLoading(); }, 10000, "the page's picture"));
     }
     EXPECT_EQ(viewer()->pageAt(0)->iconImageView()->image().size(), QSize(1000, 1000));
-    EXPECT_TRUE(viewer()->pageAt(1)->iconImageView()->image().isNull());
+    EXPECT_EQ(viewer()->pageAt(1)->iconImageView()->image().cacheKey(), Images::named(QStringLiteral("tupian")).cacheKey());
     EXPECT_EQ(viewer()->visiblePage(), 0);
 }
 
