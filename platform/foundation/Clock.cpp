@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -41,6 +42,15 @@ QDateTime Clock::now() {
 
 qint64 Clock::nowMs() {
     return g_fixed ? g_fixedMs : QDateTime::currentMSecsSinceEpoch() + g_systemOffsetMs;
+}
+
+qint64 Clock::monotonicMs() {
+    if (g_fixed) {
+        return g_fixedMs;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 double Clock::timeIntervalSince1970() {

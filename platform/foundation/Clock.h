@@ -20,13 +20,19 @@ public:
     [[nodiscard]] static QDateTime now();
     [[nodiscard]] static qint64 nowMs();              // milliseconds since 1970
     [[nodiscard]] static double timeIntervalSince1970();  // seconds, with fraction
+    // A clock that only runs on, in milliseconds from an arbitrary start: the system's, counting
+    // the time the machine slept, which no setting of the wall clock (its owner's, the network's)
+    // moves, nor setSystemOffset(). A fixed clock's time while it is fixed (advance() moves both).
+    // Only differences of its readings mean anything.
+    [[nodiscard]] static qint64 monotonicMs();
 
     static void setNow(const QDateTime &fixed);        // freezes the clock at this time
     static void setNowMs(qint64 msSince1970);          // the same, in milliseconds since 1970
     static void advance(qint64 ms);                     // moves a frozen clock on, running due work
     static void useSystemClock();
     // The system clock, running, but set wrong by `ms` (negative: behind): a phone whose owner set
-    // its clock so. Timers stay real; useSystemClock() sets it right again.
+    // its clock so, before the app started or while it runs (the wall clock steps, the monotonic
+    // one does not). Timers stay real; useSystemClock() sets it right again.
     static void setSystemOffset(qint64 ms);
     [[nodiscard]] static bool isFixed();
 

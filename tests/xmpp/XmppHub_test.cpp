@@ -831,6 +831,39 @@ TEST_P(XmppHubWrongClock, ATimeAnswerThatFailsIsAskedAgainAndTheKnownTimeStays) 
     }
 }
 
+// The phone's owner sets its clock right while the app runs (an hour's step): the phone asks the
+// server's time again within a few seconds, the servers' time it gives out does not move, and a
+// message that comes afterwards takes the servers' time.
+TEST_P(XmppHubWrongClock, SettingThePhonesClockWhileItRunsChangesNothingAndAsksTheTimeAgain) {
+    open(kXmppHubPeer);
+    XmppBareClient peer;
+    ASSERT_TRUE(peer.connect(settings_, kXmppHubPeer, EMAccountRule::passwordForAccount(kXmppHubPeer)));
+    int asks = 0;
+    const auto unhook = qScopeGuard([this] { wiretap_->unhook(); });
+    wiretap_->holdSent = [&](const XmlElement &stanza) {
+        if (stanza.name() == QLatin1String("iq") && stanza.child(QStringLiteral("time"), QStringLiteral("urn:xmpp:time"))) {
+            ++asks;
+        }
+        return false;
+    };
+    ASSERT_LT(qAbs(ServerClock::nowMs() - QDateTime::currentMSecsSinceEpoch()), 1500);
+    Clock::setSystemOffset(0);
+    EXPECT_LT(qAbs(ServerClock::nowMs() - QDateTime::currentMSecsSinceEpoch()), 1500);
+    ASSERT_TRUE(waitFor([&] { return asks == 1; }, 15000));
+    settle(EMClient::sharedClient());
+    EXPECT_LT(qAbs(ServerClock::nowMs() - QDateTime::currentMSecsSinceEpoch()), 1500);
+
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    peer.send(QStringLiteral("<message type='chat' to='%1@%2' id='after-1'><body>拨好了</body></message>")
+                  .arg(kXmppHubMe, settings_.domain));
+    ASSERT_TRUE(waitFor([&] { return texts(kXmppHubPeer).contains(QStringLiteral("拨好了")); }));
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    const EMMessagePtr message = stored(kXmppHubPeer).constLast();
+    EXPECT_GE(message->timestamp, before - 1000);
+    EXPECT_LE(message->timestamp, after + 1000);
+    EXPECT_EQ(asks, 1);
+}
+
 // Another client puts time stamps of its own into what it sends live: one in 2099, and ones claiming
 // to be the server's (offline storage's, from the domain; a resumed stream's, from the phone's own
 // account), also as the last element of a message the server does not archive (a no-store hint, a

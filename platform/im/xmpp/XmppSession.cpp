@@ -35,6 +35,10 @@ constexpr int kSessionMaxRereadMs = 60000;
 const QString kXmppNsTime = QStringLiteral("urn:xmpp:time");
 // A stream asks the server's time at most this often when no good answer comes.
 constexpr int kServerTimeAsks = 3;
+// How often the phone's wall clock is compared with the monotonic one, and how far it must have
+// moved against it (its owner, or the network, set it) for the server's time to be asked again.
+constexpr int kSessionClockCheckMs = 5000;
+constexpr qint64 kSessionClockJumpMs = 2000;
 
 // Two addresses are the same when their bare parts match (the server folds the case of
 // accounts and domains) and their resources match exactly.
@@ -58,6 +62,10 @@ XmppSession::XmppSession(EMClient *client, const XmppSettings &settings, QObject
     connect(&saveTimer_, &QTimer::timeout, this, [this] { saveState(); });
     serverTimeTimer_.setSingleShot(true);
     connect(&serverTimeTimer_, &QTimer::timeout, this, [this] { askServerTime(true); });
+    clockCheckTimer_.setInterval(kSessionClockCheckMs);
+    connect(&clockCheckTimer_, &QTimer::timeout, this, [this] {
+        if (qAbs(wallAgainstMonotonic() - askedAtWallAgainstMonotonicMs_) > kSessionClockJumpMs) askServerTime(false);
+    });
     rereadTimer_.setSingleShot(true);
     connect(&rereadTimer_, &QTimer::timeout, this, [this] { readHeldArchivesAgain(); });
 }
@@ -215,11 +223,19 @@ void XmppSession::startStream() {
     });
 }
 
+qint64 XmppSession::wallAgainstMonotonic() {
+    return Clock::nowMs() - Clock::monotonicMs();
+}
+
 void XmppSession::askServerTime(bool again) {
     serverTimeTimer_.stop();
     if (!again) serverTimeAsks_ = 0;
     if (!signedIn_ || serverTimeAsks_ >= kServerTimeAsks) return;
     ++serverTimeAsks_;
+    // The wall clock as it stood against the monotonic one at this ask: a later setting of it is
+    // seen against this, and asks again (the servers' time itself runs on the monotonic clock).
+    askedAtWallAgainstMonotonicMs_ = wallAgainstMonotonic();
+    clockCheckTimer_.start();
     // Only the latest ask counts: an answer to an earlier one that comes after all was measured
     // over a longer round trip.
     const quint64 ask = ++serverTimeAsk_;
@@ -227,7 +243,7 @@ void XmppSession::askServerTime(bool again) {
     iq.setAttr(QStringLiteral("type"), QStringLiteral("get"));
     iq.setAttr(QStringLiteral("to"), settings_.domain);
     iq.addChild(QStringLiteral("time"), kXmppNsTime);
-    const qint64 asked = Clock::nowMs();
+    const qint64 asked = Clock::monotonicMs();
     sendIq(iq, [this, ask, asked](const XmlElement &reply, bool ok) {
         // Ended with the session: the next one asks anew.
         if (ask != serverTimeAsk_ || reply.name().isEmpty()) return;
@@ -244,7 +260,7 @@ bool XmppSession::learnServerTime(const XmlElement &reply, qint64 askedMs) {
     const QDateTime when = QDateTime::fromString(utc, Qt::ISODateWithMs);
     if (!when.isValid()) return false;
     // A time without a fraction of a second was cut to its second.
-    ServerClock::learn(when.toMSecsSinceEpoch(), askedMs, Clock::nowMs(), utc.contains(QLatin1Char('.')) ? 1 : 1000);
+    ServerClock::learn(when.toMSecsSinceEpoch(), askedMs, Clock::monotonicMs(), utc.contains(QLatin1Char('.')) ? 1 : 1000);
     return true;
 }
 
@@ -255,6 +271,7 @@ void XmppSession::signOut() {
     if (!signedIn_ && !connection_) return;
     reconnectTimer_.stop();
     serverTimeTimer_.stop();
+    clockCheckTimer_.stop();
     endSession();
     settings_.streams->release(std::move(connection_));
     saveState();
@@ -432,8 +449,10 @@ void XmppSession::onConnected(bool resumed) {
     if (!signedIn_) return;
     reconnectDelayMs_ = 0;
     client_->handleConnectionChanged(true);
-    // A resumed stream lost nothing; a new session starts over (the archive fills the gap).
+    // A resumed stream lost nothing; a new session starts over (the archive fills the gap). Either
+    // way the phone was away from the server for a while: its time is asked again.
     if (started_ && !resumed) startStream();
+    else if (started_) askServerTime(false);
 }
 
 void XmppSession::onDropped(XmppStream::Failure failure) {

@@ -137,10 +137,13 @@ private:
     void onDropped(XmppStream::Failure failure);
     void scheduleReconnect();
     void startStream();
-    // Asks the server's time, which ServerClock learns: on every new stream, and again (a few
-    // times, not for ever) when the answer is a refusal, says no time, or does not come within
-    // the settings' time-out. What was learnt before stays until an answer replaces it.
+    // Asks the server's time, which ServerClock learns: on every new or resumed stream, when the
+    // phone's wall clock has been set since the last ask (it moved against the monotonic clock),
+    // and again (a few times, not for ever) when the answer is a refusal, says no time, or does
+    // not come within the settings' time-out. What was learnt before stays until an answer
+    // replaces it.
     void askServerTime(bool again);
+    [[nodiscard]] static qint64 wallAgainstMonotonic();
     [[nodiscard]] static bool learnServerTime(const XmlElement &reply, qint64 askedMs);
     // Whether `from` may answer a request sent to `asked`.
     [[nodiscard]] bool answersFor(const QString &asked, const QString &from) const;
@@ -187,6 +190,9 @@ private:
     quint64 serverTimeAsk_ = 0;
     int serverTimeAsks_ = 0;
     QTimer serverTimeTimer_;
+    // Looks at the wall clock against the monotonic one while signed in.
+    QTimer clockCheckTimer_;
+    qint64 askedAtWallAgainstMonotonicMs_ = 0;
     QList<std::function<void(bool failed)>> waitingForPing_;
     // Waits on the stream's acknowledgement, by key (the stream's answer names the key: a wait
     // ended meanwhile, at a sign-out, is not answered twice).

@@ -82,4 +82,27 @@ INSTANTIATE_TEST_SUITE_P(
         FirstAnswer{"PhoneAnHourBehind", 13'600'000, 3'600'250}),
     [](const ::testing::TestParamInfo<FirstAnswer> &info) { return std::string(info.param.name); });
 
+// The phone's clock is set an hour back, or 50 minutes on, while the app runs: the servers' time
+// runs on as it did, and only how far it stands from the phone's clock changes.
+TEST(ServerClockWallClockSet, ASettingOfThePhonesClockChangesNothingOfTheServersTime) {
+    for (const qint64 step : {qint64(-3600 * 1000), qint64(50 * 60 * 1000)}) {
+        SCOPED_TRACE(step);
+        Clock::useSystemClock();
+        // The server says it is 10 minutes later than the phone's clock, as a precise answer.
+        const qint64 asked = Clock::monotonicMs();
+        const qint64 serverNow = Clock::nowMs() + 600 * 1000;
+        ServerClock::learn(serverNow, asked, Clock::monotonicMs());
+        const qint64 before = ServerClock::nowMs();
+        ASSERT_LE(qAbs(ServerClock::offsetMs() - 600 * 1000), 50);
+
+        Clock::setSystemOffset(step);
+        const qint64 after = ServerClock::nowMs();
+        EXPECT_GE(after, before);
+        EXPECT_LE(after - before, 1000);
+        EXPECT_LE(qAbs(ServerClock::offsetMs() - (600 * 1000 - step)), 50);
+        ServerClock::reset();
+    }
+    Clock::useSystemClock();
+}
+
 }  // namespace

@@ -124,6 +124,9 @@
 //                            decoding threads) -> "bubbles <count>"
 //   decodes                  -> "decodes <waiting>|<running>|<finished>" the decoding threads' work
 //   closewindow              the window closed as the desktop's close button closes it -> "closing"
+//   clock <ms>               the phone's wall clock set <ms> off the true time (negative: behind)
+//                            while the app runs, as its owner sets it; the monotonic clock runs
+//                            on as it did -> "clock <ms>"
 // An unknown command or a button not on screen answers "error <why>". End of input quits.
 #include "account/QX_LoginController.h"
 #include "account/QX_LoginView.h"
@@ -167,6 +170,7 @@
 #include "messages/QX_UserBookController.h"
 #include "messages/QX_UserBookTableViewCell.h"
 #include "messages/QX_UserBookView.h"
+#include "platform/foundation/Clock.h"
 #include "platform/im/EMChatManager.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMConversation.h"
@@ -1157,6 +1161,15 @@ QString run(const QStringList &words) {
     Window *window = Application::shared().keyWindow();
     if (command == QLatin1String("state")) {
         return QStringLiteral("state ") + stateName(Application::shared().applicationState());
+    }
+    if (command == QLatin1String("clock") && words.size() == 2) {
+        bool ok = false;
+        const qint64 offset = words[1].toLongLong(&ok);
+        if (!ok) {
+            return QStringLiteral("error no offset ") + words[1];
+        }
+        Clock::setSystemOffset(offset);
+        return QStringLiteral("clock ") + QString::number(offset);
     }
     if (command == QLatin1String("unfocus") || command == QLatin1String("focus")) {
         emit qGuiApp->applicationStateChanged(command == QLatin1String("focus") ? Qt::ApplicationActive
