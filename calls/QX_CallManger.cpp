@@ -386,7 +386,7 @@ void QX_CallManger::_didReceiveCallAccepted(const EMCallSessionPtr &session) {
         QX_VoiceHelper::defaulteVoiceHelpe()._stopRing();
         QX_CallWaitingView *view = callView();
         if (session->type == EMCallTypeVideo) {
-            view->chanageWhenAccepd(1);
+            view->chanageWhenAccepd(1, session->answeredAtMs);
             view->bgImageView()->setPixmap(QPixmap());
             if (view->exChangeBtn()) {
                 view->exChangeBtn()->setEnabled(true);
@@ -395,7 +395,7 @@ void QX_CallManger::_didReceiveCallAccepted(const EMCallSessionPtr &session) {
             view->insertSubviewAtIndex(remoteView_, 1);
             view->insertSubviewAtIndex(view->bgImageView(), 0);
         } else {
-            view->chanageWhenAccepd(0);
+            view->chanageWhenAccepd(0, session->answeredAtMs);
         }
         Application::shared().setIdleTimerDisabled(true);
         QPointer<QX_CallManger> self(this);
@@ -526,12 +526,16 @@ void QX_CallManger::cancelVoiceActionWithMessage(const QString &text) {
 }
 
 QString QX_CallManger::stopAndSaveMessageToConversationWithString(const QString &text) {
+    // A call this phone showed answered keeps its duration as the call's signalling fixed it, the
+    // same on the other phone (counted as the screen counts, the seconds begun); any other keeps the
+    // end's words (one that ended before this phone could show it, in the background, as failed).
     QPushButton *timeButton = callView_ ? callView_->timeBtn() : nullptr;
-    const QString duration = timeButton ? timeButton->text() : QString();
-    if (duration.isEmpty()) {
+    const qint64 durationMs = typeSession_ ? typeSession_->durationMs : -1;
+    if (!timeButton || timeButton->text().isEmpty() || durationMs < 0) {
         return text;
     }
-    const bool video = typeSession_ && typeSession_->type == EMCallTypeVideo;
+    const QString duration = QX_CallWaitingView::durationText(QX_CallWaitingView::secondsBegun(durationMs));
+    const bool video = typeSession_->type == EMCallTypeVideo;
     return (video ? QStringLiteral("视频时长：%1") : QStringLiteral("语音时长：%1")).arg(duration);
 }
 

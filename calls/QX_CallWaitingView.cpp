@@ -1,6 +1,7 @@
 #include "calls/QX_CallWaitingView.h"
 
 #include "calls/QX_VoiceHelper.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/Application.h"
@@ -16,6 +17,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -262,7 +265,7 @@ void QX_CallWaitingView::dismissAction() {
     }
 }
 
-void QX_CallWaitingView::chanageWhenAccepd(int kind) {
+void QX_CallWaitingView::chanageWhenAccepd(int kind, qint64 answeredAtMs) {
     if (cancelBtn_) {
         cancelBtn_->hide();
     }
@@ -278,10 +281,14 @@ void QX_CallWaitingView::chanageWhenAccepd(int kind) {
         titleContent_ = QStringLiteral("正在和%1视屏通话中...").arg(TextDirection::isolated(friendName_));
     }
     setTitle(titleContent_);
-    timeStart();
+    timeStart(answeredAtMs);
 }
 
-void QX_CallWaitingView::timeStart() {
+int QX_CallWaitingView::secondsBegun(qint64 durationMs) {
+    return static_cast<int>(std::max<qint64>(durationMs, 0) / 1000) + 1;
+}
+
+void QX_CallWaitingView::timeStart(qint64 answeredAtMs) {
     if (timeBtn_) {
         timeBtn_->show();
     }
@@ -290,12 +297,15 @@ void QX_CallWaitingView::timeStart() {
         delete timer_;
     }
     time_ = 0;
+    // On a monotonic clock, not by counting ticks: a phone held up (a busy or stopped app) skips
+    // ticks, and the call went on meanwhile.
+    answeredAtMs_ = answeredAtMs >= 0 ? answeredAtMs : Clock::monotonicMs();
     timer_ = new RepeatingTimer(1000, true, [this] { updateTime(); }, this);
     timer_->start(true);
 }
 
 void QX_CallWaitingView::updateTime() {
-    ++time_;
+    time_ = secondsBegun(Clock::monotonicMs() - answeredAtMs_);
     if (timeBtn_) {
         timeBtn_->setText(durationText(time_));
     }

@@ -45,13 +45,16 @@ public:
     void showView();
     // Off the window; a running duration timer stops.
     void dismissAction();
-    // The in-call state: 0 voice, 1 video; starts the duration.
-    void chanageWhenAccepd(int kind);
-    // Shows the duration from 00:01, one more second every second.
-    void timeStart();
+    // The in-call state: 0 voice, 1 video; starts the duration, counted from `answeredAtMs`.
+    void chanageWhenAccepd(int kind, qint64 answeredAtMs = -1);
+    // Shows the duration: the seconds begun since `answeredAtMs` (Clock::monotonicMs(); now when
+    // negative), from 00:01 at once, brought up to date every second.
+    void timeStart(qint64 answeredAtMs = -1);
 
     // "%02d:%02d" below an hour, "%02d:%02d:%02d" from an hour on.
     [[nodiscard]] static QString durationText(int seconds);
+    // The seconds a call of that many milliseconds shows, and its record keeps: those begun.
+    [[nodiscard]] static int secondsBegun(qint64 durationMs);
     // Puts `view` into this view's children at that stacking position (0 is the bottom).
     void insertSubviewAtIndex(QWidget *view, int index);
     [[nodiscard]] int indexOfSubview(const QWidget *view) const;
@@ -115,6 +118,7 @@ private:
     QPointer<QPushButton> voiceBtn_;
     RepeatingTimer *timer_ = nullptr;
     int time_ = 0;
+    qint64 answeredAtMs_ = -1;  // Clock::monotonicMs() the duration counts from
     QPointer<QLabel> messageLabel_;
     QPointer<QLabel> bgImageView_;
     bool isPlayAndRecord_ = false;

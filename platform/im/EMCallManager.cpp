@@ -1,5 +1,6 @@
 #include "platform/im/EMCallManager.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMTransport.h"
 
@@ -69,7 +70,20 @@ void EMCallManager::handleAccepted(const QString &sessionId) {
     const EMCallSessionPtr session = sessions_.value(sessionId);
     if (!session) return;
     session->status = EMCallSessionStatusAccepted;
+    if (session->answeredAtMs < 0) session->answeredAtMs = Clock::monotonicMs();
     delegates_.forEach([&](EMCallManagerDelegate *d) { d->didReceiveCallAccepted(session); });
+}
+
+void EMCallManager::markAnswered(const QString &sessionId, qint64 atMs) {
+    if (const EMCallSessionPtr session = sessions_.value(sessionId); session && session->answeredAtMs < 0) {
+        session->answeredAtMs = atMs;
+    }
+}
+
+void EMCallManager::fixDuration(const QString &sessionId, qint64 durationMs) {
+    if (const EMCallSessionPtr session = sessions_.value(sessionId); session && session->durationMs < 0) {
+        session->durationMs = durationMs;
+    }
 }
 
 void EMCallManager::handleTerminated(const QString &sessionId, int reason) {

@@ -47,6 +47,11 @@ public:
     void handleTerminated(const QString &sessionId, int reason);
     void handleNetworkChanged(const QString &sessionId, int status);
     void registerOutgoing(const EMCallSessionPtr &session) { sessions_.insert(session->sessionId, session); }
+    // The call counts as answered on this phone from `atMs` (Clock::monotonicMs()), and it lasted
+    // `durationMs` as its signalling fixed it: set on the session at once, before the events that
+    // report them.
+    void markAnswered(const QString &sessionId, qint64 atMs);
+    void fixDuration(const QString &sessionId, qint64 durationMs);
 
 private:
     EMCallSessionPtr makeCall(const QString &username, EMCallType type, EMError *error);

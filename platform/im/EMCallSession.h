@@ -53,6 +53,13 @@ public:
     EMCallType type = EMCallTypeVoice;
     const bool isCaller = false;
     EMCallSessionStatus status = EMCallSessionStatusConnecting;
+    // When this phone counts the call as answered, on Clock::monotonicMs(); -1 before. The call
+    // screen counts the duration from here.
+    qint64 answeredAtMs = -1;
+    // How long the answered call lasted, from its answer to its end as the call's signalling fixed
+    // it, the same on both phones; set before the end is reported (and before endCall returns).
+    // -1 while the call goes on, and for a call that was not answered.
+    qint64 durationMs = -1;
     QPointer<EMCallLocalView> localVideoView;
     QPointer<EMCallRemoteView> remoteVideoView;
 };

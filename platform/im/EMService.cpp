@@ -1,6 +1,7 @@
 #include "platform/im/EMService.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Sqlite.h"
 #include "platform/foundation/Uuid.h"
@@ -674,6 +675,9 @@ EMErrorOpt EMService::answerCall(const QString &sessionId) {
     if (it == calls_.end() || it->ended) return EMError{EMErrorCallInvalidId, QStringLiteral("no such call")};
     if (it->status == EMCallSessionStatusAccepted) return std::nullopt;
     it->status = EMCallSessionStatusAccepted;
+    // One service, one clock: both parties count the call from the same moment.
+    it->answeredAtMs = Clock::monotonicMs();
+    for (EMCallManager *calls : callManagersOf(*it)) calls->markAnswered(sessionId, it->answeredAtMs);
     postCallEvent(*it, CallEvent::Accepted, 0);
     return std::nullopt;
 }
@@ -693,6 +697,10 @@ EMErrorOpt EMService::endCall(const QString &sessionId, EMCallEndReason reason) 
     if (it == calls_.end() || it->ended) return EMError{EMErrorCallInvalidId, QStringLiteral("no such call")};
     it->ended = true;
     it->status = EMCallSessionStatusDisconnected;
+    if (it->answeredAtMs >= 0) {
+        const qint64 duration = Clock::monotonicMs() - it->answeredAtMs;
+        for (EMCallManager *calls : callManagersOf(*it)) calls->fixDuration(sessionId, duration);
+    }
     postCallEvent(*it, CallEvent::Terminated, reason);
     return std::nullopt;
 }
@@ -719,6 +727,14 @@ bool EMService::isCallActive(const QString &sessionId) const {
 EMCallSessionStatus EMService::callStatus(const QString &sessionId) const {
     auto it = calls_.constFind(sessionId);
     return it == calls_.constEnd() ? EMCallSessionStatusDisconnected : it->status;
+}
+
+QList<EMCallManager *> EMService::callManagersOf(const CallRecord &call) const {
+    QList<EMCallManager *> managers;
+    for (const QString &account : {call.caller, call.callee}) {
+        for (EMClient *c : clientsOf(account, false)) managers.append(c->callManager());
+    }
+    return managers;
 }
 
 void EMService::postCallEvent(const CallRecord &call, CallEvent event, int value) {

@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+class EMCallManager;
 class EMClient;
 
 // A message the service kept for an account that was not reachable, with a push if the
@@ -222,6 +223,7 @@ private:
         EMCallType type = EMCallTypeVoice;
         EMCallSessionStatus status = EMCallSessionStatusConnecting;
         bool ended = false;
+        qint64 answeredAtMs = -1;  // Clock::monotonicMs() at the answer
     };
     enum class CallEvent { Incoming, Connected, Accepted, Terminated, NetworkChanged };
 
@@ -242,6 +244,8 @@ private:
     void postGroupEvent(const QString &account, EMGroupEventKind kind, const EMGroupPtr &group,
                         const QString &username, const QString &text, int reason);
     void postCallEvent(const CallRecord &call, CallEvent event, int value);
+    // The call managers of both parties' clients, for what they learn at once.
+    [[nodiscard]] QList<EMCallManager *> callManagersOf(const CallRecord &call) const;
     void scheduleDrain();
     void drainOne();
     static QByteArray digest(const QByteArray &salt, const QString &password);

@@ -1,9 +1,11 @@
 // A call between two phones (林晓 and 周远, each the whole app in its own process) when one phone
-// goes away during it: killed, put out by a sign-in elsewhere, or out of the network. The other
-// phone ends the call within the messaging time-out: answered as a hang-up (its words, its one
-// record with the duration), still ringing as a call nobody answered; a phone out of the network
-// keeps the record the other one keeps; a new call from that account rings.
+// goes away during it: killed, put out by a sign-in elsewhere, held up, or out of the network. The
+// other phone ends the call within the messaging time-out: answered as a hang-up (its words, its
+// one record with the duration), still ringing as a call nobody answered; a phone held up or out
+// of the network keeps the record the other one keeps; a new call from that account rings.
 #include "tests/xmpp/TwoPhonesFixture.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -101,15 +103,51 @@ TEST_F(TwoPhonesCalls, APhoneOutOfTheNetworkKeepsTheRecordTheOtherKeeps) {
         } else {
             network.cut();
         }
+        QStringList records;
         for (Phone *p : {&lin, &zhou}) {
             EXPECT_TRUE(p->waitForPrefix(QStringLiteral("view"), QStringLiteral("view 0 ")));
-            QString records;
+            QString kept;
             EXPECT_TRUE(p->waitForPrefix(QStringLiteral("records ") + (p == &lin ? QStringLiteral("110002") : QStringLiteral("110001")),
-                                         c.record, &records));
+                                         c.record, &kept));
+            records.append(kept);
+        }
+        if (!c.forGood) {
+            // His end reached her once his network was back, with the duration he counted: the
+            // same record, to the second. (Cut for good, neither hears the other's end; each
+            // counts to the last moment both are known to have reached, the same but for a cut
+            // that falls while a ping is on its way: XmppCallPeers cuts where none is.)
+            EXPECT_EQ(records.first(), records.last());
         }
         EXPECT_EQ(lin.quit(), 0);
         EXPECT_EQ(zhou.quit(), 0);
     }
+}
+
+// 周远's phone is held up during an answered call (its app stopped, as the system stops a process)
+// for longer than the messaging time-out: 林晓's phone ends the call once his stops answering, as
+// his hang-up, and his, going on again, hears her end. Both keep the same record: the duration up
+// to the last moment both phones are known to have reached, which her end carries to him.
+TEST_F(TwoPhonesCalls, AHeldUpPhoneKeepsTheRecordTheOtherKeeps) {
+    Phone &lin = phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    Phone &zhou = phone(QStringLiteral("zhou"), QStringLiteral("applogin-10002.json"), QStringLiteral("13800000001"));
+    ASSERT_FALSE(HasFailure());
+    callAnswered(lin, zhou);
+    ASSERT_FALSE(HasFatalFailure());
+
+    zhou.stop();
+    const auto goOn = qScopeGuard([&zhou] { zhou.goOn(); });
+    EXPECT_TRUE(lin.waitForPrefix(QStringLiteral("view"), QStringLiteral("view 0 ")));
+    QString linRecords;
+    EXPECT_TRUE(lin.waitForPrefix(QStringLiteral("records 110002"), QStringLiteral("records 1|musice@musice;语音时长：00:"),
+                                  &linRecords));
+    zhou.goOn();
+    EXPECT_TRUE(zhou.waitForPrefix(QStringLiteral("view"), QStringLiteral("view 0 ")));
+    QString zhouRecords;
+    EXPECT_TRUE(zhou.waitForPrefix(QStringLiteral("records 110001"), QStringLiteral("records 1|"), &zhouRecords));
+    EXPECT_EQ(zhouRecords, linRecords);
+
+    EXPECT_EQ(lin.quit(), 0);
+    EXPECT_EQ(zhou.quit(), 0);
 }
 
 // 林晓's app is killed during an answered call (the server holds its stream a minute for it to come

@@ -27,9 +27,11 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TWO_PHONES_ADDRESS_SANITIZER 1
@@ -140,6 +142,10 @@ public:
         }
         return ok;
     }
+    // Holds the process up as the system's stop does (SIGSTOP): it runs nothing, its timers
+    // neither, and what comes to it waits, until goOn().
+    void stop() { ::kill(static_cast<pid_t>(processId()), SIGSTOP); }
+    void goOn() { ::kill(static_cast<pid_t>(processId()), SIGCONT); }
     // Ends the process as a crash does: SIGKILL, nothing written on the way out.
     void kill() {
         process_.kill();

@@ -266,14 +266,20 @@ protected:
 
     // A client signed in as a (new) account whose streams go to the server through a relay of
     // its own (on a transport of its own): cutting the relay breaks its connection as the network
-    // would, and its reconnection gets through again.
-    EMClient *signedInThroughRelay(const QString &account, TcpRelay **relay, XmppEventLog *log = nullptr) {
+    // would, and its reconnection gets through again. `streams` (a wiretap, say) carries them
+    // there when given.
+    EMClient *signedInThroughRelay(const QString &account, TcpRelay **relay, XmppEventLog *log = nullptr,
+                                   std::shared_ptr<XmppStreams> streams = nullptr) {
         open(account);
         relays_.push_back(std::make_unique<TcpRelay>(settings_.port));
         *relay = relays_.back().get();
         EXPECT_NE((*relay)->port(), 0);
         XmppSettings relayed = settings_;
         relayed.port = (*relay)->port();
+        if (streams) {
+            relayed.streams = std::move(streams);
+            XmppSessions::install(relayed);
+        }
         relayedTransports_.push_back(std::make_unique<EMXmppTransport>(relayed));
         auto c = std::make_unique<EMClient>(relayedTransports_.back().get());
         if (log) log->listen(c.get());

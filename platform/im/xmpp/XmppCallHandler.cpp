@@ -1,6 +1,8 @@
 #include "platform/im/xmpp/XmppCallHandler.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/ServerClock.h"
+#include "platform/foundation/TextNumber.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/im/EMCallManager.h"
 #include "platform/im/EMClient.h"
@@ -18,6 +20,10 @@ const QString kJmiNs = QStringLiteral("urn:xmpp:jingle-message:0");
 const QString kJingleNs = QStringLiteral("urn:xmpp:jingle:1");
 const QString kRtpNs = QStringLiteral("urn:xmpp:jingle:apps:rtp:1");
 const QString kPingNs = QStringLiteral("urn:xmpp:ping");
+// How far an answered call has run, in milliseconds from the answer on the sender's side: in the
+// pings to the other party's device (with the call's id) and in the finish (see the header).
+const QString kCallTimeNs = QStringLiteral("urn:brevanto:call:0");
+const QString kCallTime = QStringLiteral("call-time");
 // A proposal older than this (it waited at the server) does not ring any more.
 constexpr qint64 kCallStaleMs = 60 * 1000;
 // How often the other party's device in a call is asked whether it is there (one ping at a time).
@@ -73,7 +79,7 @@ EMCallEndReason XmppCallHandler::reasonFrom(const QString &name, EMCallEndReason
 }
 
 void XmppCallHandler::signal(const QString &remote, const QString &element, const QString &sessionId,
-                             const QString &reason) {
+                             const QString &reason, qint64 durationMs) {
     XmlElement message(QStringLiteral("message"));
     message.setAttr(QStringLiteral("to"), session_.jidOf(remote));
     message.setAttr(QStringLiteral("type"), QStringLiteral("chat"));
@@ -81,6 +87,7 @@ void XmppCallHandler::signal(const QString &remote, const QString &element, cons
     XmlElement &e = message.addChild(element, kJmiNs);
     e.setAttr(QStringLiteral("id"), sessionId);
     if (!reason.isEmpty()) e.addChild(QStringLiteral("reason"), kJingleNs).addChild(reason);
+    if (durationMs >= 0) e.addChild(kCallTime, kCallTimeNs).setAttr(QStringLiteral("ms"), QString::number(durationMs));
     message.addChild(QStringLiteral("no-store"), QStringLiteral("urn:xmpp:hints"));
     session_.send(message);
 }
@@ -115,7 +122,7 @@ EMErrorOpt XmppCallHandler::answer(const QString &sessionId) {
     if (it == calls_.end() || it->isCaller) return EMError{EMErrorCallInvalidId, QStringLiteral("no such call")};
     if (!session_.isConnected()) return EMError{EMErrorNetworkUnavailable, QStringLiteral("offline")};
     if (it->accepted) return std::nullopt;
-    it->accepted = true;
+    accept(sessionId, *it);
     signal(it->remote, QStringLiteral("proceed"), sessionId);
     QPointer<EMClient> client(session_.client());
     const QString id = sessionId;
@@ -129,24 +136,52 @@ EMErrorOpt XmppCallHandler::answer(const QString &sessionId) {
 EMErrorOpt XmppCallHandler::end(const QString &sessionId, EMCallEndReason reason) {
     auto it = calls_.find(sessionId);
     if (it == calls_.end()) return EMError{EMErrorCallInvalidId, QStringLiteral("no such call")};
-    signalEnd(*it, sessionId, reason);
-    terminate(sessionId, reason);
+    // Ended here by choice: it lasted until now.
+    finish(sessionId, reason, it->accepted ? callTimeMs(*it) : -1);
     return std::nullopt;
 }
 
-void XmppCallHandler::signalEnd(const Call &call, const QString &sessionId, EMCallEndReason reason) {
+void XmppCallHandler::finish(const QString &sessionId, EMCallEndReason reason, qint64 durationMs) {
+    auto it = calls_.find(sessionId);
+    if (it == calls_.end()) return;
+    signalEnd(*it, sessionId, reason, durationMs);
+    terminate(sessionId, reason, durationMs);
+}
+
+void XmppCallHandler::signalEnd(const Call &call, const QString &sessionId, EMCallEndReason reason,
+                                qint64 durationMs) {
     QString element;
     if (call.accepted) element = QStringLiteral("finish");
     else element = call.isCaller ? QStringLiteral("retract") : QStringLiteral("reject");
-    signal(call.remote, element, sessionId, reasonName(reason, call.accepted));
+    signal(call.remote, element, sessionId, reasonName(reason, call.accepted), call.accepted ? durationMs : -1);
+}
+
+void XmppCallHandler::accept(const QString &sessionId, Call &call) {
+    call.accepted = true;
+    call.answeredAtMs = Clock::monotonicMs();
+    if (EMClient *client = session_.client()) client->callManager()->markAnswered(sessionId, call.answeredAtMs);
+}
+
+qint64 XmppCallHandler::callTimeMs(const Call &call) {
+    return call.answeredAtMs < 0 ? -1 : Clock::monotonicMs() - call.answeredAtMs;
+}
+
+qint64 XmppCallHandler::believedMs(const Call &call, const QString &text) const {
+    // A time of the other side's call is believed up to this side's own and the messaging
+    // time-out beyond it (its count began up to a trip across the server earlier): one further
+    // on would make this phone's record longer than the call was.
+    if (!call.accepted || !TextNumber::isDecimalId(text, 12)) return -1;
+    const qint64 ms = text.toLongLong();
+    return ms <= callTimeMs(call) + session_.settings().signInTimeoutMs ? ms : -1;
 }
 
 EMCallEndReason XmppCallHandler::goneReason(const Call &call) {
     return call.accepted ? EMCallEndReasonHangup : EMCallEndReasonNoResponse;
 }
 
-void XmppCallHandler::terminate(const QString &sessionId, EMCallEndReason reason) {
+void XmppCallHandler::terminate(const QString &sessionId, EMCallEndReason reason, qint64 durationMs) {
     if (!calls_.remove(sessionId)) return;
+    if (durationMs >= 0 && session_.client()) session_.client()->callManager()->fixDuration(sessionId, durationMs);
     QPointer<EMClient> client(session_.client());
     const QString id = sessionId;
     QMetaObject::invokeMethod(client, [client, id, reason] {
@@ -197,18 +232,27 @@ bool XmppCallHandler::handle(const XmlElement &message) {
         }
     } else if (kind == QLatin1String("proceed")) {
         if (it->isCaller && !it->accepted) {
-            it->accepted = true;
+            accept(id, *it);
             // The device that answered is the one in the call; the others stop ringing.
             it->devices.clear();
             watch(id, message.attr(QStringLiteral("from")));
             manager->handleAccepted(id);
         }
     } else if (kind == QLatin1String("reject")) {
-        terminate(id, reasonFrom(reasonText, EMCallEndReasonDecline));
+        // Not answered as far as the other side goes, though this side may have answered already.
+        terminate(id, reasonFrom(reasonText, EMCallEndReasonDecline), -1);
     } else if (kind == QLatin1String("retract")) {
-        terminate(id, reasonFrom(reasonText, EMCallEndReasonHangup));
+        terminate(id, reasonFrom(reasonText, EMCallEndReasonHangup), -1);
     } else if (kind == QLatin1String("finish")) {
-        terminate(id, reasonFrom(reasonText, EMCallEndReasonHangup));
+        // The duration the other side fixed, so that both phones keep the same; without one it
+        // lasted until now.
+        qint64 duration = -1;
+        if (it->accepted) {
+            const XmlElement *carried = signalElement->child(kCallTime, kCallTimeNs);
+            duration = carried ? believedMs(*it, carried->attr(QStringLiteral("ms"))) : -1;
+            if (duration < 0) duration = callTimeMs(*it);
+        }
+        terminate(id, reasonFrom(reasonText, EMCallEndReasonHangup), duration);
     }
     return true;
 }
@@ -221,8 +265,10 @@ void XmppCallHandler::streamLost() {
         // The other side hears the end once the stream is back (the connection holds what is
         // sent meanwhile), in the words its watch of this device would come to: a short drop
         // that the server bridged would leave its call going.
-        signalEnd(call, id, goneReason(call));
-        terminate(id, call.accepted ? EMCallEndReasonFailed : EMCallEndReasonNoResponse);
+        // An answered call lasted until the last moment both sides are known to have reached.
+        const qint64 duration = call.accepted ? call.sharedMs : -1;
+        signalEnd(call, id, goneReason(call), duration);
+        terminate(id, call.accepted ? EMCallEndReasonFailed : EMCallEndReasonNoResponse, duration);
     }
 }
 
@@ -294,8 +340,16 @@ void XmppCallHandler::ping(const QString &sessionId, const QString &device) {
     XmlElement iq(QStringLiteral("iq"));
     iq.setAttr(QStringLiteral("type"), QStringLiteral("get"));
     iq.setAttr(QStringLiteral("to"), device);
-    iq.addChild(QStringLiteral("ping"), kPingNs);
-    session_.sendIq(iq, [this, sessionId, device](const XmlElement &reply, bool ok) {
+    XmlElement &pingElement = iq.addChild(QStringLiteral("ping"), kPingNs);
+    // An answered call's ping says how far the call has run here; its answer, that the other side
+    // has heard it.
+    const qint64 stamp = callTimeMs(*it);
+    if (stamp >= 0) {
+        XmlElement &callTime = pingElement.addChild(kCallTime, kCallTimeNs);
+        callTime.setAttr(QStringLiteral("id"), sessionId);
+        callTime.setAttr(QStringLiteral("ms"), QString::number(stamp));
+    }
+    session_.sendIq(iq, [this, sessionId, device, stamp](const XmlElement &reply, bool ok) {
         auto call = calls_.find(sessionId);
         if (call == calls_.end() || !call->devices.contains(device)) return;
         // No answer at all: the session ended here (a lost stream ends the calls by itself).
@@ -305,13 +359,26 @@ void XmppCallHandler::ping(const QString &sessionId, const QString &device) {
             return;
         }
         call->devices[device] = -1;
+        if (ok && stamp >= 0) call->sharedMs = std::max(call->sharedMs, stamp);
     });
+}
+
+void XmppCallHandler::heardPing(const XmlElement &iq) {
+    const XmlElement *pingElement = iq.child(QStringLiteral("ping"), kPingNs);
+    const XmlElement *stamp = pingElement ? pingElement->child(kCallTime, kCallTimeNs) : nullptr;
+    if (!stamp) return;
+    auto it = calls_.find(stamp->attr(QStringLiteral("id")));
+    // Only the other party's device in the call says how far it has run.
+    if (it == calls_.end() || !it->devices.contains(iq.attr(QStringLiteral("from")))) return;
+    const qint64 heard = believedMs(*it, stamp->attr(QStringLiteral("ms")));
+    if (heard >= 0) it->sharedMs = std::max(it->sharedMs, heard);
 }
 
 void XmppCallHandler::deviceGone(const QString &sessionId, const QString &device) {
     auto it = calls_.find(sessionId);
     if (it == calls_.end() || !it->devices.remove(device) || !it->devices.isEmpty()) return;
     // As the other side's end would end it; the end goes out too, so a device that only seemed
-    // gone (a slow network) ends the call as well.
-    (void)end(sessionId, goneReason(*it));
+    // gone (a slow network) ends the call as well, and with it the duration: an answered call
+    // lasted until the last moment both sides are known to have reached.
+    finish(sessionId, goneReason(*it), it->accepted ? it->sharedMs : -1);
 }

@@ -31,6 +31,15 @@ class XmppSession;
 // A lost stream ends every call here as well (an answered one as failed, one not answered yet as
 // not taken, the words the other side comes to), and the end is sent once the stream is back, in
 // case the other side still holds the call.
+//
+// Both phones record the same duration of an answered call: from the answer to the end as the
+// call's signalling fixes it. Each side counts from its own answer (the callee's proceed sent, the
+// caller's received) on a monotonic clock, and its pings to the other's device carry how far the
+// call has run here ("call-time", in milliseconds). The latest such time both sides are known to
+// have reached (a time of theirs that arrived here, or one of ours they answered) is what a side
+// that loses the other (no answer, gone, its own stream lost) counts to, and the other side, which
+// saw the same pings, comes to the same. A side that ends the call by choice counts to now. The
+// finish carries the duration its sender counted, and the side that receives it keeps that one.
 class XmppCallHandler final {
 public:
     explicit XmppCallHandler(XmppSession &session);
@@ -39,6 +48,9 @@ public:
     EMErrorOpt answer(const QString &sessionId);
     EMErrorOpt end(const QString &sessionId, EMCallEndReason reason);
     bool handle(const XmlElement &message);
+    // A ping to this device (answered by the session): the other party's device in a call says
+    // how far the call has run there.
+    void heardPing(const XmlElement &iq);
     // Presence of anyone (not a room's): a device in a call going away ends the call. Never
     // takes the stanza (the roster reads it too).
     void handlePresence(const XmlElement &presence);
@@ -57,11 +69,25 @@ private:
         QHash<QString, qint64> devices;
         bool isCaller = false;
         bool accepted = false;
+        qint64 answeredAtMs = -1;  // Clock::monotonicMs() at this side's answer
+        // The latest time of the call (from the answer) both sides are known to have reached.
+        qint64 sharedMs = 0;
     };
-    void signal(const QString &remote, const QString &element, const QString &sessionId, const QString &reason = {});
-    // The end of the call as this side tells the other.
-    void signalEnd(const Call &call, const QString &sessionId, EMCallEndReason reason);
-    void terminate(const QString &sessionId, EMCallEndReason reason);
+    // `durationMs` (when not negative) goes with the signal as the call's duration.
+    void signal(const QString &remote, const QString &element, const QString &sessionId, const QString &reason = {},
+                qint64 durationMs = -1);
+    // The end of the call as this side tells the other, with the duration of an answered one.
+    void signalEnd(const Call &call, const QString &sessionId, EMCallEndReason reason, qint64 durationMs);
+    // Ends the call here and tells the other side: an answered one lasted `durationMs`.
+    void finish(const QString &sessionId, EMCallEndReason reason, qint64 durationMs);
+    // The call is over here; an answered one lasted `durationMs` (-1: not answered).
+    void terminate(const QString &sessionId, EMCallEndReason reason, qint64 durationMs);
+    // The call counts as answered here from now.
+    void accept(const QString &sessionId, Call &call);
+    // How far the call has run here since the answer; -1 before it.
+    [[nodiscard]] static qint64 callTimeMs(const Call &call);
+    // A time of the call the other side gave, once bounded; -1 when it is not believable.
+    [[nodiscard]] qint64 believedMs(const Call &call, const QString &text) const;
     // The device takes part in the call from now on: watched until it goes or the call ends.
     void watch(const QString &sessionId, const QString &device);
     void checkDevices();

@@ -418,6 +418,7 @@ void XmppSession::dispatch(const XmlElement &stanza) {
         answer.setAttr(QStringLiteral("id"), id);
         if (!stanza.attr(QStringLiteral("from")).isEmpty()) answer.setAttr(QStringLiteral("to"), stanza.attr(QStringLiteral("from")));
         if (stanza.child(QStringLiteral("ping"), QStringLiteral("urn:xmpp:ping")) && type == QLatin1String("get")) {
+            calls_->heardPing(stanza);
             answer.setAttr(QStringLiteral("type"), QStringLiteral("result"));
         } else {
             answer.setAttr(QStringLiteral("type"), QStringLiteral("error"));
