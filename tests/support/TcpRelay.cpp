@@ -83,6 +83,11 @@ void TcpRelay::setRefusing(bool refusing) {
     }
 }
 
+void TcpRelay::setRefusingWhenQuiet(int quietMs) {
+    quietCutMs_ = std::max(quietMs, 1);
+    wake();
+}
+
 void TcpRelay::wake() {
     if (wakeFd_ >= 0) {
         const eventfd_t one = 1;
@@ -154,6 +159,7 @@ bool TcpRelay::carry(int from, int to, HeldQueue &held) {
     if (got <= 0) {
         return got < 0 && (errno == EAGAIN || errno == EINTR);
     }
+    lastCarried_ = std::chrono::steady_clock::now();
     if (maxDelayMs_ <= 0) {
         return sendAll(to, buffer, size_t(got));
     }
@@ -192,13 +198,27 @@ void TcpRelay::run() {
         // Wake for the first held piece that falls due.
         int timeoutMs = 200;
         const auto now = std::chrono::steady_clock::now();
+        bool holding = false;
         for (const auto &[client, queues] : held_) {
             for (const HeldQueue &queue : queues) {
                 if (!queue.empty()) {
+                    holding = true;
                     const auto left = std::chrono::ceil<std::chrono::milliseconds>(queue.front().due - now).count();
                     timeoutMs = std::clamp(int(left), 0, timeoutMs);
                 }
             }
+        }
+        const int quietCut = quietCutMs_;
+        // Quiet: nothing read for that long, and nothing read still held back to be carried.
+        if (quietCut > 0 && !holding) {
+            const auto quietFor =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - lastCarried_).count();
+            if (quietFor >= quietCut) {
+                quietCutMs_ = 0;
+                setRefusing(true);
+                continue;
+            }
+            timeoutMs = std::clamp(int(quietCut - quietFor), 1, timeoutMs);
         }
         const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
         for (const Link &link : links) {

@@ -40,6 +40,12 @@ public:
     // While refusing, the connections carried so far are cut and each new one is closed as soon as
     // it is made, as a server that went away: a client gets a network error, at once.
     void setRefusing(bool refusing);
+    // Refuses as setRefusing(true) does once nothing has gone either way on any connection for
+    // `quietMs`, so that the cut falls between what the two ends say to each other, not inside an
+    // exchange (a ping that arrived and its answer that did not). Returns at once; refusing() says
+    // when it has happened.
+    void setRefusingWhenQuiet(int quietMs);
+    [[nodiscard]] bool refusing() const { return refusing_; }
 
 private:
     struct Link {
@@ -72,6 +78,8 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<bool> refusing_{false};
     std::atomic<int> connections_{0};
+    std::atomic<int> quietCutMs_{0};  // setRefusingWhenQuiet's wait while it is armed, else 0
+    std::chrono::steady_clock::time_point lastCarried_;  // the relay's thread only
     std::mutex lock_;
     std::vector<Link> links_;
     int maxDelayMs_ = 0;

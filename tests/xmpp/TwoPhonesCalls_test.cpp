@@ -99,7 +99,9 @@ TEST_F(TwoPhonesCalls, APhoneOutOfTheNetworkKeepsTheRecordTheOtherKeeps) {
         ASSERT_FALSE(HasFatalFailure());
 
         if (c.forGood) {
-            network.setRefusing(true);
+            // Between the pings the phones exchange, so that both have heard the same of them.
+            network.setRefusingWhenQuiet(300);
+            ASSERT_TRUE(ui::waitFor([&network] { return network.refusing(); }));
         } else {
             network.cut();
         }
@@ -111,13 +113,10 @@ TEST_F(TwoPhonesCalls, APhoneOutOfTheNetworkKeepsTheRecordTheOtherKeeps) {
                                          c.record, &kept));
             records.append(kept);
         }
-        if (!c.forGood) {
-            // His end reached her once his network was back, with the duration he counted: the
-            // same record, to the second. (Cut for good, neither hears the other's end; each
-            // counts to the last moment both are known to have reached, the same but for a cut
-            // that falls while a ping is on its way: XmppCallPeers cuts where none is.)
-            EXPECT_EQ(records.first(), records.last());
-        }
+        // Back at once, his end reached her with the duration he counted; cut for good, neither
+        // heard the other's end, and each counted to the last moment both are known to have
+        // reached: the same record, to the second.
+        EXPECT_EQ(records.first(), records.last());
         EXPECT_EQ(lin.quit(), 0);
         EXPECT_EQ(zhou.quit(), 0);
     }
