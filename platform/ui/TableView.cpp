@@ -587,97 +587,61 @@ void TableView::changeRows(const TableRowChanges &changes) {
 bool TableView::applyRowChanges(const TableRowChanges &changes) {
     const int sectionCount = int(sections_.size());
     const auto rowsBefore = [this](int section) { return int(sections_[size_t(section)].heights.size()); };
-    const IndexPath unplaced{-2, -2};
-    // For each section the change touches: where each of its rows goes (kNoPath: deleted), and
-    // which of its places after the change an insertion or a move fills.
-    struct Plan {
-        std::vector<IndexPath> to;
-        std::vector<char> filled;
-        int leaving = 0;
-        int coming = 0;
-    };
-    std::map<int, Plan> plans;
-    const auto plan = [&](int section) -> Plan & {
-        auto it = plans.find(section);
-        if (it == plans.end()) {
-            it = plans.emplace(section, Plan{}).first;
-            it->second.to.assign(size_t(rowsBefore(section)), unplaced);
-        }
-        return it->second;
-    };
     const auto isRowBefore = [&](const IndexPath &p) {
         return p.section >= 0 && p.section < sectionCount && p.row >= 0 && p.row < rowsBefore(p.section);
     };
     const auto isPlaceAfter = [&](const IndexPath &p) {
         return p.section >= 0 && p.section < sectionCount && p.row >= 0;
     };
-    for (const IndexPath &p : changes.deleted) {
+    const auto sortedOnce = [](QList<IndexPath> paths) {
+        std::sort(paths.begin(), paths.end());
+        paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+        return paths;
+    };
+    // For each section the change touches: its rows that leave (deleted or moved away) and its
+    // places after the change that an insertion or a move fills, each ascending. The rows that stay
+    // keep their order and take the places left, in order.
+    struct Plan {
+        int before = 0;
+        int after = 0;
+        std::vector<int> leaving;
+        std::vector<int> filled;
+        std::map<int, IndexPath> movedTo;    // a row before: its place after
+        std::map<int, IndexPath> movedFrom;  // a place after: the row before
+    };
+    std::map<int, Plan> plans;
+    const QList<IndexPath> deleted = sortedOnce(changes.deleted);
+    const QList<IndexPath> inserted = sortedOnce(changes.inserted);
+    for (const IndexPath &p : deleted) {
         if (!isRowBefore(p)) {
             return false;
         }
-        IndexPath &to = plan(p.section).to[size_t(p.row)];
-        if (to == kNoPath) {
-            continue;  // named twice
-        }
-        if (to != unplaced) {
-            return false;
-        }
-        to = kNoPath;
-        ++plan(p.section).leaving;
+        plans[p.section].leaving.push_back(p.row);
     }
     for (const TableRowMove &m : changes.moved) {
-        if (!isRowBefore(m.from) || !isPlaceAfter(m.to)) {
-            return false;
+        if (!isRowBefore(m.from) || !isPlaceAfter(m.to) || !plans[m.from.section].movedTo.emplace(m.from.row, m.to).second ||
+            !plans[m.to.section].movedFrom.emplace(m.to.row, m.from).second) {
+            return false;  // a row moved twice, or two rows moved to one place
         }
-        IndexPath &to = plan(m.from.section).to[size_t(m.from.row)];
-        if (to != unplaced) {
-            return false;
-        }
-        to = m.to;
-        ++plan(m.from.section).leaving;
-        ++plan(m.to.section).coming;
+        plans[m.from.section].leaving.push_back(m.from.row);
+        plans[m.to.section].filled.push_back(m.to.row);
     }
-    QList<IndexPath> inserted = changes.inserted;
-    std::sort(inserted.begin(), inserted.end());
-    inserted.erase(std::unique(inserted.begin(), inserted.end()), inserted.end());
-    for (const IndexPath &p : std::as_const(inserted)) {
-        if (!isPlaceAfter(p)) {
+    for (const IndexPath &p : inserted) {
+        if (!isPlaceAfter(p) || plans[p.section].movedFrom.count(p.row)) {
             return false;
         }
-        ++plan(p.section).coming;
+        plans[p.section].filled.push_back(p.row);
     }
-    for (auto &[section, p] : plans) {
-        p.filled.assign(size_t(rowsBefore(section) - p.leaving + p.coming), 0);
-    }
-    const auto fill = [&](const IndexPath &place) {
-        Plan &p = plans.at(place.section);
-        if (place.row >= int(p.filled.size()) || p.filled[size_t(place.row)]) {
-            return false;
+    for (auto &[section, plan] : plans) {
+        std::sort(plan.leaving.begin(), plan.leaving.end());
+        std::sort(plan.filled.begin(), plan.filled.end());
+        if (std::adjacent_find(plan.leaving.begin(), plan.leaving.end()) != plan.leaving.end()) {
+            return false;  // a row both deleted and moved
         }
-        p.filled[size_t(place.row)] = 1;
-        return true;
-    };
-    for (const IndexPath &p : std::as_const(inserted)) {
-        if (!fill(p)) {
+        plan.before = rowsBefore(section);
+        plan.after = plan.before - int(plan.leaving.size()) + int(plan.filled.size());
+        if (!plan.filled.empty() && plan.filled.back() >= plan.after) {
             return false;
-        }
-    }
-    for (const TableRowMove &m : changes.moved) {
-        if (!fill(m.to)) {
-            return false;
-        }
-    }
-    // The rows that stay keep their order and take the places left, in order.
-    for (auto &[section, p] : plans) {
-        size_t place = 0;
-        for (IndexPath &to : p.to) {
-            if (to != unplaced) {
-                continue;
-            }
-            while (place < p.filled.size() && p.filled[place]) {
-                ++place;
-            }
-            to = IndexPath{section, int(place++)};
         }
     }
     const auto placeAfter = [&](const IndexPath &before) -> IndexPath {
@@ -685,40 +649,76 @@ bool TableView::applyRowChanges(const TableRowChanges &changes) {
         if (it == plans.end()) {
             return before;
         }
-        return before.row < int(it->second.to.size()) ? it->second.to[size_t(before.row)] : kNoPath;
+        const Plan &plan = it->second;
+        if (before.row >= plan.before) {
+            return kNoPath;
+        }
+        if (auto moved = plan.movedTo.find(before.row); moved != plan.movedTo.end()) {
+            return moved->second;
+        }
+        const auto leaving = std::lower_bound(plan.leaving.begin(), plan.leaving.end(), before.row);
+        if (leaving != plan.leaving.end() && *leaving == before.row) {
+            return kNoPath;
+        }
+        // The k-th row that stays takes the k-th place that nothing filled.
+        int place = before.row - int(leaving - plan.leaving.begin());
+        for (const int filled : plan.filled) {
+            if (filled > place) {
+                break;
+            }
+            ++place;
+        }
+        return {before.section, place};
     };
 
-    // The heights: a row that stays or moves keeps its own, a new row's is asked.
+    // The heights: the rows that stay and the rows that move keep theirs (copied in runs), a new
+    // row's is asked.
     std::map<int, std::vector<int>> heights;
-    for (const auto &[section, p] : plans) {
-        heights[section].assign(p.filled.size(), 0);
-    }
-    for (const auto &[section, p] : plans) {
+    for (const auto &[section, plan] : plans) {
         const std::vector<int> &old = sections_[size_t(section)].heights;
-        for (size_t row = 0; row < p.to.size(); ++row) {
-            if (p.to[row].isValid()) {
-                heights[p.to[row].section][size_t(p.to[row].row)] = old[row];
+        std::vector<int> &now = heights[section];
+        now.resize(size_t(plan.after));
+        size_t leave = 0;
+        size_t fill = 0;
+        int from = 0;
+        for (int place = 0; place < plan.after;) {
+            if (fill < plan.filled.size() && plan.filled[fill] == place) {
+                const auto moved = plan.movedFrom.find(place);
+                now[size_t(place)] = moved == plan.movedFrom.end()
+                                         ? 0
+                                         : sections_[size_t(moved->second.section)].heights[size_t(moved->second.row)];
+                ++fill;
+                ++place;
+                continue;
             }
+            while (leave < plan.leaving.size() && plan.leaving[leave] == from) {
+                ++leave;
+                ++from;
+            }
+            int run = plan.after - place;
+            if (fill < plan.filled.size()) {
+                run = qMin(run, plan.filled[fill] - place);
+            }
+            if (leave < plan.leaving.size()) {
+                run = qMin(run, plan.leaving[leave] - from);
+            }
+            std::copy_n(old.begin() + from, run, now.begin() + place);
+            place += run;
+            from += run;
         }
     }
-    for (const IndexPath &p : std::as_const(inserted)) {
+    for (const IndexPath &p : inserted) {
         heights[p.section][size_t(p.row)] = askHeight(p);
     }
     QList<IndexPath> redrawn;
     for (const IndexPath &p : changes.redrawn) {
-        auto it = heights.find(p.section);
-        const int rows = it != heights.end() ? int(it->second.size())
+        const auto plan = plans.find(p.section);
+        const int rows = plan != plans.end()                        ? plan->second.after
                          : p.section >= 0 && p.section < sectionCount ? rowsBefore(p.section)
                                                                        : 0;
         if (p.row >= 0 && p.row < rows) {
             redrawn.append(p);
         }
-    }
-    for (auto &[section, h] : heights) {
-        sections_[size_t(section)].heights = std::move(h);
-    }
-    for (const IndexPath &p : std::as_const(redrawn)) {
-        sections_[size_t(p.section)].heights[size_t(p.row)] = askHeight(p);
     }
 
     // The cells on screen go with their rows; those of deleted and redrawn rows go to the pool.
@@ -753,6 +753,12 @@ bool TableView::applyRowChanges(const TableRowChanges &changes) {
     }
     if (!swiped_.isValid()) {
         swipeActions_.clear();
+    }
+    for (auto &[section, h] : heights) {
+        sections_[size_t(section)].heights = std::move(h);
+    }
+    for (const IndexPath &p : std::as_const(redrawn)) {
+        sections_[size_t(p.section)].heights[size_t(p.row)] = askHeight(p);
     }
     for (TableViewCell *cell : going) {
         enqueue(cell);
