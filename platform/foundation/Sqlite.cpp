@@ -243,8 +243,8 @@ SqliteCachedStatement::~SqliteCachedStatement() {
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept
     : db_(std::exchange(other.db_, nullptr)), openError_(std::move(other.openError_)),
-      transactions_(std::move(other.transactions_)), statements_(std::move(other.statements_)),
-      identity_(other.identity_) {}
+      transactions_(std::move(other.transactions_)), lost_(std::exchange(other.lost_, false)),
+      statements_(std::move(other.statements_)), identity_(other.identity_) {}
 
 SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept {
     if (this != &other) {
@@ -252,6 +252,7 @@ SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept {
         db_ = std::exchange(other.db_, nullptr);
         openError_ = std::move(other.openError_);
         transactions_ = std::move(other.transactions_);
+        lost_ = std::exchange(other.lost_, false);
         statements_ = std::move(other.statements_);
         identity_ = other.identity_;
     }
@@ -286,6 +287,7 @@ bool SqliteDatabase::open(const QString &path, Mode mode) {
 void SqliteDatabase::close() {
     statements_.clear();
     transactions_.clear();
+    lost_ = false;
     if (db_) {
         // Deferred until the last statement is finalized, so open statements stay safe.
         sqlite3_close_v2(db_);
@@ -298,6 +300,7 @@ SqliteStatement SqliteDatabase::prepare(const QString &sql) {
         openError_ = QString::fromUtf8(kNotOpen);
         return {};
     }
+    holdLostTransaction();
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
@@ -313,6 +316,7 @@ bool SqliteDatabase::exec(const QString &sql) {
         openError_ = QString::fromUtf8(kNotOpen);
         return false;
     }
+    holdLostTransaction();
     char *message = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
     sqlite3_free(message);
@@ -320,6 +324,7 @@ bool SqliteDatabase::exec(const QString &sql) {
 }
 
 SqliteCachedStatement SqliteDatabase::cached(const QString &sql) {
+    holdLostTransaction();
     const auto kept = statements_.find(sql);
     if (kept != statements_.end()) {
         SqliteStatement statement = std::move(kept->second);
@@ -478,13 +483,25 @@ SqliteDatabase::SharedBatch::~SharedBatch() {
     }
 }
 
+void SqliteDatabase::holdLostTransaction() {
+    if (!db_ || transactions_.empty() || sqlite3_get_autocommit(db_) == 0) {
+        return;
+    }
+    // What the transaction wrote is gone; what follows up to its end must not be written alone
+    // (a position past messages that were not kept, half of a change that goes whole).
+    lost_ = true;
+    sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+}
+
+// BEGIN and COMMIT are kept prepared like the other statements: every message taken in runs them.
 bool SqliteDatabase::beginTransaction() {
     if (!db_) {
         return false;
     }
+    holdLostTransaction();
     const bool inside = !transactions_.empty() || sqlite3_get_autocommit(db_) == 0;
-    const bool begun = inside ? exec(QStringLiteral("SAVEPOINT nested_%1").arg(transactions_.size()))
-                              : exec(QStringLiteral("BEGIN"));
+    const bool begun = inside ? execute(QStringLiteral("SAVEPOINT nested_%1").arg(transactions_.size()))
+                              : execute(QStringLiteral("BEGIN"));
     if (begun) {
         transactions_.push_back(inside);
     }
@@ -495,9 +512,13 @@ bool SqliteDatabase::commitTransaction() {
     if (!db_ || transactions_.empty()) {
         return false;
     }
+    holdLostTransaction();
+    if (lost_) {
+        return false;
+    }
     const bool savepoint = transactions_.back();
-    const bool committed = savepoint ? exec(QStringLiteral("RELEASE nested_%1").arg(transactions_.size() - 1))
-                                     : exec(QStringLiteral("COMMIT"));
+    const bool committed = savepoint ? execute(QStringLiteral("RELEASE nested_%1").arg(transactions_.size() - 1))
+                                     : execute(QStringLiteral("COMMIT"));
     if (committed) {
         transactions_.pop_back();
     }
@@ -508,13 +529,22 @@ void SqliteDatabase::rollbackTransaction() {
     if (!db_ || transactions_.empty()) {
         return;
     }
+    holdLostTransaction();
     const bool savepoint = transactions_.back();
     transactions_.pop_back();
+    if (lost_) {
+        // The savepoints went with it: the outermost end rolls back what stood in for it.
+        if (transactions_.empty()) {
+            lost_ = false;
+            execute(QStringLiteral("ROLLBACK"));
+        }
+        return;
+    }
     if (savepoint) {
         const QString name = QStringLiteral("nested_%1").arg(transactions_.size());
         exec(QStringLiteral("ROLLBACK TO ") + name + QStringLiteral("; RELEASE ") + name);
     } else if (sqlite3_get_autocommit(db_) == 0) {
-        exec(QStringLiteral("ROLLBACK"));
+        execute(QStringLiteral("ROLLBACK"));
     }
 }
 

@@ -113,7 +113,10 @@ public:
     // Transactions that nest: the outermost is BEGIN ... COMMIT, one begun inside a transaction
     // (a batch below) a savepoint, so a write of several statements stays whole, or is undone
     // whole, inside a longer transaction. Each begin that succeeded ends with one commit or
-    // rollback.
+    // rollback. A transaction SQLite rolled back by itself (a statement failed on a full disk or
+    // an I/O error) is lost whole: up to its end what is written goes into a transaction of its
+    // own, never into the file statement by statement, every commit of it fails, and its
+    // rollback ends it.
     bool beginTransaction();
     bool commitTransaction();
     void rollbackTransaction();
@@ -162,11 +165,15 @@ private:
     };
     [[nodiscard]] static bool identityOf(const QString &path, FileIdentity *identity);
     void giveBack(const QString &sql, SqliteStatement statement);
+    // Before a statement runs: a transaction of ours that SQLite rolled back by itself is lost,
+    // and one stands in for it until its end.
+    void holdLostTransaction();
 
     sqlite3 *db_ = nullptr;
     QString openError_;
     // Per begun transaction, innermost last: whether it is a savepoint.
     std::vector<bool> transactions_;
+    bool lost_ = false;  // the outermost transaction was rolled back by SQLite (see beginTransaction)
     std::unordered_map<QString, SqliteStatement> statements_;
     FileIdentity identity_;
 };

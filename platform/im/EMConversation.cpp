@@ -88,8 +88,9 @@ bool EMConversation::updateMessage(const EMMessagePtr &message, EMError *error) 
     s->beginBatch();
     s->createConversation(conversationId_, type_);
     const bool saved = s->saveMessage(message);
-    s->endBatch();
-    if (!saved) {
+    // Saved only once the commit went through (a full disk refuses it).
+    const bool committed = s->endBatch();
+    if (!saved || !committed) {
         if (error) *error = EMError{EMErrorGeneral, QStringLiteral("could not store the message")};
         return false;
     }

@@ -302,7 +302,7 @@ bool EMMessageStore::openFile(const QString &path) {
 
 void EMMessageStore::close() {
     // What a batch wrote is kept: closing in the middle of one commits it.
-    if (batchOpen_) db_.exec(QStringLiteral("COMMIT"));
+    if (batchOpen_ && !db_.commitTransaction()) db_.rollbackTransaction();
     batchOpen_ = false;
     batchDepth_ = 0;
     db_.close();
@@ -310,17 +310,18 @@ void EMMessageStore::close() {
     live_.clear();
 }
 
-// BEGIN and COMMIT are kept prepared like the other statements: every message taken in runs them.
 void EMMessageStore::beginBatch() {
-    if (batchDepth_++ == 0 && db_.isOpen()) batchOpen_ = db_.execute(QStringLiteral("BEGIN"));
+    if (batchDepth_++ == 0 && db_.isOpen()) batchOpen_ = db_.beginTransaction();
 }
 
 bool EMMessageStore::endBatch() {
     if (batchDepth_ == 0) return true;
     if (--batchDepth_ == 0 && batchOpen_) {
         batchOpen_ = false;
-        if (!db_.execute(QStringLiteral("COMMIT"))) {
-            db_.exec(QStringLiteral("ROLLBACK"));
+        // A batch that SQLite rolled back on the way (a statement failed on a full disk) commits
+        // nothing, whatever was written after that.
+        if (!db_.commitTransaction()) {
+            db_.rollbackTransaction();
             return false;
         }
     }
@@ -858,8 +859,9 @@ bool EMMessageStore::deleteMessage(const QString &conversationId, const QString 
         remembered && db_.execute(QStringLiteral("DELETE FROM messages WHERE conversationId = ? AND messageId = ?"),
                                   {conversationId, messageId}) &&
         db_.changes() > 0;
-    endBatch();
-    if (!deleted) return false;
+    // Deleted only once the commit went through (a full disk refuses it).
+    const bool committed = endBatch();
+    if (!deleted || !committed) return false;
     live_.remove(messageId);
     return true;
 }

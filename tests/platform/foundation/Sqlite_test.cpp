@@ -1,5 +1,6 @@
 #include "platform/foundation/Container.h"
 #include "platform/foundation/Sqlite.h"
+#include "tests/support/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,38 @@ TEST(SqliteSharedTest, WritesInsideABatchAreCommittedTogetherAtItsEnd) {
     EXPECT_EQ(valuesInFile(b), QStringList{"x"});
     ASSERT_TRUE(SqliteDatabase::shared(a)->execute("INSERT INTO t (v) VALUES (?)", {QString("four")}));
     EXPECT_EQ(valuesInFile(a).last(), QStringLiteral("four"));
+}
+
+// A transaction that SQLite rolls back by itself (a statement failed on a full disk: the page cache
+// spilled into the log) is lost whole, also when the disk has room again before it ends: what is
+// written after that, up to its end, is not written on its own (a savepoint inside it neither),
+// its commit fails, and the file holds what it held before it. The next transaction is as ever.
+TEST_F(SqliteTest, ATransactionSQLiteRolledBackByItselfIsLostWhole) {
+    ASSERT_TRUE(db_.exec("PRAGMA journal_mode=WAL; PRAGMA cache_size=2; CREATE TABLE t (v BLOB)"));
+    ASSERT_TRUE(db_.execute("INSERT INTO t (v) VALUES ('before')"));
+    ASSERT_TRUE(db_.beginTransaction());
+    {
+        FullDisk disk;
+        ASSERT_TRUE(disk.isFull());
+        bool failed = false;
+        for (int i = 0; i < 40 && !failed; ++i) {
+            failed = !db_.execute("INSERT INTO t (v) VALUES (randomblob(100000))");
+        }
+        ASSERT_TRUE(failed);
+    }
+    EXPECT_TRUE(db_.execute("INSERT INTO t (v) VALUES ('after')"));
+    ASSERT_TRUE(db_.beginTransaction());
+    EXPECT_TRUE(db_.execute("INSERT INTO t (v) VALUES ('nested')"));
+    EXPECT_FALSE(db_.commitTransaction());
+    db_.rollbackTransaction();
+    EXPECT_FALSE(db_.commitTransaction());
+    db_.rollbackTransaction();
+    EXPECT_EQ(valuesInFile(path_), QStringList{"before"});
+
+    ASSERT_TRUE(db_.beginTransaction());
+    ASSERT_TRUE(db_.execute("INSERT INTO t (v) VALUES ('next')"));
+    ASSERT_TRUE(db_.commitTransaction());
+    EXPECT_EQ(valuesInFile(path_), (QStringList{"before", "next"}));
 }
 
 TEST(SqliteSharedTest, AFileRemovedBetweenTwoUsesIsOpenedAfresh) {
