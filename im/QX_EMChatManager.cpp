@@ -578,15 +578,17 @@ void QX_EMChatManager::didReceiveMessages(const QList<EMMessagePtr> &messages) {
     }
 }
 
-void QX_EMChatManager::didReceiveCmdMessages(const QList<EMMessagePtr> &messages) {
+EMCommandOutcome QX_EMChatManager::didReceiveCmdMessages(const QList<EMMessagePtr> &messages) {
     // The hub reads commands first; what is left for the screens goes on once.
-    const QList<EMMessagePtr> handOn = commands_->handleCmdMessages(messages);
+    EMCommandOutcome outcome = EMCommandOutcome::Done;
+    const QList<EMMessagePtr> handOn = commands_->handleCmdMessages(messages, &outcome);
     if (handOn.isEmpty()) {
-        return;
+        return outcome;
     }
     if (auto *delegate = chatManagerDelegate_.get()) {
         delegate->_didReceiveCmdMessages(handOn);
     }
+    return outcome;
 }
 
 void QX_EMChatManager::didReceiveHasReadAcks(const QList<EMMessagePtr> &messages) {

@@ -258,7 +258,8 @@ public:
 
     void didUpdateConversationList(const EMConversationListChange &change) override;
     void didReceiveMessages(const QList<EMMessagePtr> &messages) override;
-    void didReceiveCmdMessages(const QList<EMMessagePtr> &messages) override;
+    // The command handler acts first (QX_EMCmdMessageHandler); what it made of them.
+    EMCommandOutcome didReceiveCmdMessages(const QList<EMMessagePtr> &messages) override;
     void didReceiveHasReadAcks(const QList<EMMessagePtr> &messages) override;
     void didReceiveHasDeliveredAcks(const QList<EMMessagePtr> &messages) override;
     void didMessageStatusChanged(const EMMessagePtr &message, const EMErrorOpt &error) override;

@@ -22,6 +22,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 using QX_IMStoreSupport::hasText;
@@ -86,8 +88,10 @@ QX_EMCmdMessageHandler::QX_EMCmdMessageHandler(QX_EMChatManager *hub) : QObject(
 
 QX_EMCmdMessageHandler::~QX_EMCmdMessageHandler() = default;
 
-QList<EMMessagePtr> QX_EMCmdMessageHandler::handleCmdMessages(const QList<EMMessagePtr> &commands) {
+QList<EMMessagePtr> QX_EMCmdMessageHandler::handleCmdMessages(const QList<EMMessagePtr> &commands,
+                                                               EMCommandOutcome *outcome) {
     QList<EMMessagePtr> handOn;
+    EMCommandOutcome worst = EMCommandOutcome::Done;
     for (const EMMessagePtr &command : commands) {
         const EMCmdMessageBody *body = command ? command->bodyAs<EMCmdMessageBody>() : nullptr;
         if (!body) {
@@ -98,12 +102,17 @@ QList<EMMessagePtr> QX_EMCmdMessageHandler::handleCmdMessages(const QList<EMMess
             // with the same look at the archive, and stays taken back. Nothing else is an order
             // now (a roll call long over, a request the inbox lists anyway).
             if (body->action == QX_MessageFormat::kRevokeTag) {
-                revoke(command);
+                worst = std::max(worst, revoke(command));
             }
             continue;
         }
         if (body->action == QX_MessageFormat::kRevokeTag) {
-            revoke(command);
+            const EMCommandOutcome revoked = revoke(command);
+            worst = std::max(worst, revoked);
+            // It comes again: the screens hear of it then.
+            if (revoked == EMCommandOutcome::NotKept) {
+                continue;
+            }
         }
         QString uuid;
         if (isRollCall(command, &uuid)) {
@@ -116,6 +125,9 @@ QList<EMMessagePtr> QX_EMCmdMessageHandler::handleCmdMessages(const QList<EMMess
             continue;
         }
         handOn.append(command);
+    }
+    if (outcome) {
+        *outcome = worst;
     }
     return handOn;
 }
@@ -155,17 +167,25 @@ bool QX_EMCmdMessageHandler::removeRevokeMessageWithChatter(const QString &conve
     return conversation && conversation->deleteMessageWithId(messageId);
 }
 
-void QX_EMCmdMessageHandler::awaitRevoked(const EMMessagePtr &command) {
+bool QX_EMCmdMessageHandler::awaitRevoked(const EMMessagePtr &command) {
     QString conversationId;
     const QString messageId = revokedIdOf(command, &conversationId);
     if (messageId.isEmpty()) {
-        return;
+        return false;
     }
-    awaitedRevocations_.append(
-        {EMClient::sharedClient()->currentUsername(), conversationId, messageId, command});
+    const QString account = EMClient::sharedClient()->currentUsername();
+    const bool waiting = std::any_of(awaitedRevocations_.cbegin(), awaitedRevocations_.cend(), [&](const auto &awaited) {
+        return awaited.account == account && awaited.conversationId == conversationId &&
+               awaited.messageId == messageId && awaited.command->from == command->from;
+    });
+    if (waiting) {
+        return true;
+    }
+    awaitedRevocations_.append({account, conversationId, messageId, command});
     while (awaitedRevocations_.size() > kAwaitedRevocations) {
         awaitedRevocations_.removeFirst();
     }
+    return true;
 }
 
 QList<EMMessagePtr> QX_EMCmdMessageHandler::takeBackRevoked(const QList<EMMessagePtr> &messages) {
@@ -191,46 +211,52 @@ QList<EMMessagePtr> QX_EMCmdMessageHandler::takeBackRevoked(const QList<EMMessag
             kept.append(message);
             continue;
         }
-        const EMMessagePtr command = awaitedRevocations_.takeAt(found).command;
-        if (!takeBack(command)) {
+        const AwaitedRevocation awaited = awaitedRevocations_.takeAt(found);
+        const TakeBack taken = takeBack(awaited.command);
+        if (taken != TakeBack::Taken) {
             kept.append(message);
+        }
+        if (taken == TakeBack::NotKept) {
+            // The store refused the change: the revocation still waits for its message.
+            awaitedRevocations_.insert(found, awaited);
         }
     }
     return kept;
 }
 
-void QX_EMCmdMessageHandler::revoke(const EMMessagePtr &command) {
-    if (!takeBack(command)) {
-        // Not here (yet): the catch-up may bring it after its revocation.
-        awaitRevoked(command);
+EMCommandOutcome QX_EMCmdMessageHandler::revoke(const EMMessagePtr &command) {
+    switch (takeBack(command)) {
+    case TakeBack::Taken:
+        return EMCommandOutcome::Done;
+    case TakeBack::NotKept:
+        // Nothing changed, and nothing waits here: the revocation comes again.
+        return EMCommandOutcome::NotKept;
+    case TakeBack::NotHere:
+        break;
     }
+    // Not here (yet): the catch-up may bring it after its revocation.
+    return awaitRevoked(command) ? EMCommandOutcome::Awaiting : EMCommandOutcome::Done;
 }
 
-bool QX_EMCmdMessageHandler::takeBack(const EMMessagePtr &command) {
+QX_EMCmdMessageHandler::TakeBack QX_EMCmdMessageHandler::takeBack(const EMMessagePtr &command) {
     QString conversationId;
     const QString messageId = revokedIdOf(command, &conversationId);
     if (messageId.isEmpty()) {
-        return false;
+        return TakeBack::NotHere;
     }
     EMClient *client = EMClient::sharedClient();
     const EMConversationPtr conversation = client->chatManager()->getConversation(
         conversationId, static_cast<EMConversationType>(command->chatType), false);
     if (!conversation) {
-        return false;
+        return TakeBack::NotHere;
     }
     // The id is the one the revoker gave its message; another sender may have used the same.
     EMMessagePtr revoked = conversation->loadMessageFromSender(command->from, messageId);
     if (!revoked && QX_MessageFormat::isSystemSender(command->from)) {
         revoked = conversation->loadMessageWithId(messageId);
     }
-    if (!revoked) {
-        return false;
-    }
-    if (revoked->from != command->from && !QX_MessageFormat::isSystemSender(command->from)) {
-        return false;
-    }
-    if (!removeRevokeMessageWithChatter(conversationId, command->chatType, revoked->messageId)) {
-        return false;
+    if (!revoked || (revoked->from != command->from && !QX_MessageFormat::isSystemSender(command->from))) {
+        return TakeBack::NotHere;
     }
 
     // Named as the conversation list names the revoker, never by what the command claims; the
@@ -247,11 +273,18 @@ bool QX_EMCmdMessageHandler::takeBack(const EMMessagePtr &command) {
     notice->chatType = command->chatType;
     notice->direction = EMMessageDirectionReceive;
     notice->status = EMMessageStatusSucceed;
-    notice->timestamp = command->timestamp;
+    // The notice stands where the revocation came, never before the message it takes back: a
+    // revocation kept waiting may have come live, stamped finer than the archive that brought its
+    // message later in the same second.
+    notice->timestamp = std::max(command->timestamp, revoked->timestamp);
     notice->localTime = command->localTime;
-    client->chatManager()->updateMessage(notice);
+    // The message and its notice change places in one commit: a message gone without its notice
+    // would be taken back without a word, a notice beside the message would take back nothing.
+    if (!conversation->replaceMessageWithId(revoked->messageId, notice)) {
+        return TakeBack::NotKept;
+    }
     hub_->didReceiveMessages({notice});
-    return true;
+    return TakeBack::Taken;
 }
 
 // ---- roll call -------------------------------------------------------------------------------

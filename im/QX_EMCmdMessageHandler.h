@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/im/EMChatManager.h"
 #include "platform/im/EMMessage.h"
 #include "platform/map/LocationService.h"
 
@@ -23,7 +24,10 @@ class ViewController;
 //   other revocation changes nothing. A revocation that comes before the message it names (the
 //   catch-up reads offline storage before the archive, and may read the live stream meanwhile)
 //   waits for it: when the message comes in, it is taken back as if it had come first
-//   (takeBackRevoked);
+//   (takeBackRevoked). The message and its notice change places in one commit: when the store
+//   refuses it (a full disk) nothing changes, the revocation waits for nothing, and the messaging
+//   client hears that it was not kept (EMCommandOutcome::NotKept), so it comes again and is acted
+//   on then;
 // - a shake roll call ({"msg": "摇一摇点名", "uuid": ...}) is answered with one location fix
 //   posted to "insertAttenceBymember.json"; once the server took it the user is told that the
 //   position went out, and a refusal is shown with its text. Only the system accounts call the
@@ -55,14 +59,18 @@ public:
 
     static void setRollCallPosterMaker(RollCallPosterMaker maker);
 
-    // Acts on the commands in order; returns the ones the screens are to hear of.
-    [[nodiscard]] QList<EMMessagePtr> handleCmdMessages(const QList<EMMessagePtr> &commands);
+    // Acts on the commands in order; returns the ones the screens are to hear of. `outcome`: the
+    // worst of what became of them (a revocation whose message is not here awaits it; one whose
+    // change the store refused is not kept, and does not go on to the screens: it comes again).
+    [[nodiscard]] QList<EMMessagePtr> handleCmdMessages(const QList<EMMessagePtr> &commands,
+                                                       EMCommandOutcome *outcome = nullptr);
 
     // The messages just received but those a revocation that came before them names, which are
     // taken back now (the revocation's notice takes their place).
     [[nodiscard]] QList<EMMessagePtr> takeBackRevoked(const QList<EMMessagePtr> &messages);
 
-    // Deletes the message from the conversation; true when the client deleted it.
+    // Deletes the message from the conversation; true when the client deleted it. (A revocation
+    // replaces its message with its notice in one commit instead.)
     bool removeRevokeMessageWithChatter(const QString &conversationId, EMChatType chatType, const QString &messageId);
     void beginLocService();
     void uploadPostion();
@@ -76,12 +84,17 @@ public:
     [[nodiscard]] LocationService *locService() const { return locService_; }
 
 private:
+    enum class TakeBack {
+        Taken,    // the message is gone and its notice stands in its place
+        NotHere,  // the revoker's message is not stored (yet)
+        NotKept,  // the store refused the change (a full disk): nothing changed
+    };
     // Takes the message back, or keeps the revocation until its message comes.
-    void revoke(const EMMessagePtr &command);
-    // True when it took the message back.
-    bool takeBack(const EMMessagePtr &command);
-    // Keeps a revocation whose message has not come (yet) for the signed-in account.
-    void awaitRevoked(const EMMessagePtr &command);
+    EMCommandOutcome revoke(const EMMessagePtr &command);
+    TakeBack takeBack(const EMMessagePtr &command);
+    // Keeps a revocation whose message has not come (yet) for the signed-in account, once (the
+    // same revocation may come again while it waits); false when it names no message.
+    bool awaitRevoked(const EMMessagePtr &command);
     // The roll call's uuid when the command is a roll call (whoever sent it).
     [[nodiscard]] static bool isRollCall(const EMMessagePtr &command, QString *uuid);
     // Whether a roll call is still live: its time is the server's stamp when it waited there, else

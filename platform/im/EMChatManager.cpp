@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 EMConversationType conversationTypeFor(EMChatType chatType) {
@@ -329,9 +331,7 @@ void EMChatManager::tellIfKeepingChanged(bool before) {
     if (now != before) delegates_.forEach([now](EMChatManagerDelegate *d) { d->didUpdateKeepingMessages(now); });
 }
 
-bool EMChatManager::receiveMessage(const EMMessagePtr &routed) {
-    const auto store = client_->store();
-    if (!store || !routed) return false;
+EMMessagePtr EMChatManager::receivedCopy(const EMMessagePtr &routed) const {
     auto m = std::make_shared<EMMessage>(*routed);
     m->direction = EMMessageDirectionReceive;
     m->status = EMMessageStatusSucceed;
@@ -339,12 +339,22 @@ bool EMChatManager::receiveMessage(const EMMessagePtr &routed) {
     m->isReadAcked = false;
     m->localTime = Clock::nowMs();
     m->conversationId = m->chatType == EMChatTypeChat ? m->from : m->to;
+    return m;
+}
 
-    if (m->bodyType() == EMMessageBodyTypeCmd) {
-        const QList<EMMessagePtr> list{m};
-        delegates_.forEach([&](EMChatManagerDelegate *d) { d->didReceiveCmdMessages(list); });
-        return true;
-    }
+EMCommandOutcome EMChatManager::receiveCommand(const EMMessagePtr &routed) {
+    if (!client_->store() || !routed) return EMCommandOutcome::NotKept;
+    const QList<EMMessagePtr> list{receivedCopy(routed)};
+    EMCommandOutcome outcome = EMCommandOutcome::Done;
+    delegates_.forEach([&](EMChatManagerDelegate *d) { outcome = std::max(outcome, d->didReceiveCmdMessages(list)); });
+    return outcome;
+}
+
+bool EMChatManager::receiveMessage(const EMMessagePtr &routed) {
+    const auto store = client_->store();
+    if (!store || !routed) return false;
+    if (routed->bodyType() == EMMessageBodyTypeCmd) return receiveCommand(routed) != EMCommandOutcome::NotKept;
+    const EMMessagePtr m = receivedCopy(routed);
 
     // The receiver starts without the attachment; thumbnails and voice come along: at once
     // when the transport can copy them, else fetched right after the message is handed over.

@@ -32,13 +32,27 @@ private:
     mutable std::optional<QList<EMConversationPtr>> conversations_;
 };
 
+// What the receivers of command messages made of them (EMChatManagerDelegate::didReceiveCmdMessages),
+// the worst of theirs.
+enum class EMCommandOutcome {
+    // Acted on, and what it changed is kept (or there was nothing to do): it is not to be acted on
+    // again.
+    Done,
+    // Nothing done yet: what it names is not here (it may still come, and the command with it).
+    Awaiting,
+    // What it changes could not be kept (a full disk): nothing changed, and the service is to
+    // bring it again.
+    NotKept,
+};
+
 // Chat events. Every method has an empty default; all are called on the main thread.
 class EMChatManagerDelegate {
 public:
     virtual ~EMChatManagerDelegate() = default;
     virtual void didUpdateConversationList(const EMConversationListChange &) {}
     virtual void didReceiveMessages(const QList<EMMessagePtr> &) {}
-    virtual void didReceiveCmdMessages(const QList<EMMessagePtr> &) {}
+    // What the delegate made of the commands; a listener that only looks says Done.
+    virtual EMCommandOutcome didReceiveCmdMessages(const QList<EMMessagePtr> &) { return EMCommandOutcome::Done; }
     virtual void didReceiveHasReadAcks(const QList<EMMessagePtr> &) {}
     virtual void didReceiveHasDeliveredAcks(const QList<EMMessagePtr> &) {}
     virtual void didMessageStatusChanged(const EMMessagePtr &, const EMErrorOpt &) {}
@@ -97,8 +111,12 @@ public:
 
     // Service side: a message routed to this account, and the outcome of a send. A message that
     // could not be stored (a full disk) is false, and nobody hears of it; a command is acted on,
-    // never stored.
+    // never stored (false when what it changes could not be kept).
     bool receiveMessage(const EMMessagePtr &routed);
+    // Service side: a command routed to this account, acted on by the delegates; what they made of
+    // it. One whose effect was not kept is to be brought again, and one awaiting what it names
+    // may be.
+    EMCommandOutcome receiveCommand(const EMMessagePtr &routed);
     void receiveReadAck(const QString &messageId);
     // A delivery receipt: the message and the earlier sent ones of its conversation arrived.
     void receiveDeliveryAck(const QString &messageId);
@@ -115,6 +133,8 @@ public:
     void setStoreWaitingForRoom(bool waiting);
 
 private:
+    // The received copy of a routed message, as this account keeps it.
+    [[nodiscard]] EMMessagePtr receivedCopy(const EMMessagePtr &routed) const;
     void download(const EMMessagePtr &message, bool thumbnail, Progress progress, Completion completion);
     // Thumbnails and voice of a received or restored message that are not on this device.
     void fetchSmallParts(const EMMessagePtr &message);

@@ -107,6 +107,21 @@ bool EMConversation::deleteMessageWithId(const QString &messageId, EMError *erro
     return true;
 }
 
+bool EMConversation::replaceMessageWithId(const QString &messageId, const EMMessagePtr &replacement, EMError *error) {
+    auto s = store(error);
+    if (!s) return false;
+    if (!replacement || replacement->messageId.isEmpty()) {
+        if (error) *error = EMError{EMErrorMessageInvalid, QStringLiteral("invalid message")};
+        return false;
+    }
+    replacement->conversationId = conversationId_;
+    if (!s->replaceMessage(conversationId_, messageId, replacement)) {
+        if (error) *error = EMError{EMErrorGeneral, QStringLiteral("could not replace the message")};
+        return false;
+    }
+    return true;
+}
+
 bool EMConversation::deleteAllMessages(EMError *error) {
     auto s = store(error);
     if (!s) return false;

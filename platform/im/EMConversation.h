@@ -52,6 +52,9 @@ public:
     // Saves the message's current fields (inserting it when it is not stored yet).
     bool updateMessage(const EMMessagePtr &message, EMError *error = nullptr);
     bool deleteMessageWithId(const QString &messageId, EMError *error = nullptr);
+    // Deletes the message and stores `replacement` here in its place, in one commit: both or
+    // neither (a full disk refuses both).
+    bool replaceMessageWithId(const QString &messageId, const EMMessagePtr &replacement, EMError *error = nullptr);
     bool deleteAllMessages(EMError *error = nullptr);
 
 private:

@@ -866,6 +866,22 @@ bool EMMessageStore::deleteMessage(const QString &conversationId, const QString 
     return true;
 }
 
+bool EMMessageStore::replaceMessage(const QString &conversationId, const QString &messageId,
+                                    const EMMessagePtr &replacement) {
+    if (!replacement) return false;
+    beginBatch();
+    // A savepoint, so that a part that failed takes the other back inside a batch too.
+    bool replaced = db_.exec(QStringLiteral("SAVEPOINT replace_message"));
+    if (replaced) {
+        replaced = deleteMessage(conversationId, messageId) && saveMessage(replacement);
+        if (!replaced) db_.exec(QStringLiteral("ROLLBACK TO replace_message"));
+        replaced = db_.exec(QStringLiteral("RELEASE replace_message")) && replaced;
+    }
+    const bool committed = endBatch();
+    if (replaced && !committed) live_.remove(replacement->messageId);
+    return replaced && committed;
+}
+
 bool EMMessageStore::wasDeleted(const QString &conversationId, const QString &serverId, const QString &from,
                                 const QString &wireId) {
     if (!serverId.isEmpty()) {

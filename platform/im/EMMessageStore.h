@@ -90,7 +90,11 @@ public:
     // (an id of no message of the conversation marks nothing, a commit the disk refused none).
     int markRead(const QString &conversationId, const QStringList &messageIds);
     // Deletes one message and remembers its ids, so it is not taken in again (see wasDeleted).
+    // False when there was no such message or the commit failed (a full disk).
     bool deleteMessage(const QString &conversationId, const QString &messageId);
+    // Deletes the message as deleteMessage does and stores `replacement` in its place, in one
+    // commit: both or neither (a full disk refuses both).
+    bool replaceMessage(const QString &conversationId, const QString &messageId, const EMMessagePtr &replacement);
     // Whether a message deleted from the conversation had this archive id or, when `wireId` is
     // given, came from `from` with this wire id (a message sent from here goes by its key).
     [[nodiscard]] bool wasDeleted(const QString &conversationId, const QString &serverId, const QString &from,

@@ -6,6 +6,7 @@
 #include "platform/foundation/PrivacyAccess.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NoticeView.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/Text.h"
 
 #include <algorithm>
@@ -187,6 +188,33 @@ TEST_F(CommandMessages, HistoryOnlyTakesBackItsMessages) {
     hub_->didReceiveCmdMessages({command(kSystem, rollCall("mark"))});
     ASSERT_TRUE(ui::waitFor([&] { return answers().contains("mark"); }, 5000, "marker"));
     EXPECT_EQ(answers(), QStringList{"mark"});
+}
+
+// A revocation whose change the full disk refuses changes nothing: the message stays, no notice
+// shows, the screens hear nothing, and the client hears that it was not kept (the transport brings
+// it again). Read again with room on the disk, it takes the message back. One whose message is not
+// here awaits it; any other command is done.
+TEST_F(CommandMessages, ARevocationTheDiskRefusedChangesNothingAndSaysItWasNotKept) {
+    const QString id = service_->deliverTextMessage(kPeer, kMe, t("说错了"), singleExt("25", "Li"));
+    settle();
+    heard_.clear();
+    const EMMessagePtr revocation = command(kPeer, "REVOKE_FLAG", revokeExt("25", "Li", id));
+    {
+        FullDisk disk;
+        ASSERT_TRUE(disk.isFull());
+        EXPECT_EQ(hub_->didReceiveCmdMessages({revocation}), EMCommandOutcome::NotKept);
+    }
+    EXPECT_EQ(storedTexts(kPeer), QStringList{t("说错了")});
+    EXPECT_EQ(heard_, QStringList());
+
+    EXPECT_EQ(hub_->didReceiveCmdMessages({revocation}), EMCommandOutcome::Done);
+    EXPECT_EQ(storedTexts(kPeer), QStringList{t("REVOKE_FLAG;Li回撤一条消息")});
+    EXPECT_EQ(heard_, (QStringList{t("single REVOKE_FLAG;Li回撤一条消息"), "commands REVOKE_FLAG"}));
+
+    const EMMessagePtr early = command(kPeer, "REVOKE_FLAG", revokeExt("25", "Li", "early-1"));
+    EXPECT_EQ(hub_->didReceiveCmdMessages({early}), EMCommandOutcome::Awaiting);
+    EXPECT_EQ(hub_->didReceiveCmdMessages({command(kPeer, "ping")}), EMCommandOutcome::Done);
+    EXPECT_EQ(hub_->didReceiveCmdMessages({command(kPeer, "ping"), early}), EMCommandOutcome::Awaiting);
 }
 
 TEST_F(CommandMessages, TwoSendersUsingOneIdEachTakeBackOnlyTheirOwn) {

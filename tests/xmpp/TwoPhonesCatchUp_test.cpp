@@ -148,4 +148,81 @@ TEST_F(TwoPhonesCatchUp, ARevocationCaughtUpBeforeItsMessageKeepsTheMessageAway)
     EXPECT_EQ(lin->quit(), 0);
 }
 
+// 林晓's phone keeps 陈思雨's line, one to one and in the circle. Then its disk fills up, and 陈思雨
+// writes two more lines to each and takes back the second and the first. The phone keeps none of
+// it (nor the revocations' changes: the first line stays, without a band). Once the disk has room
+// the phone reads the archives again from before what it could not keep, revocations included:
+// both lines taken back are gone, each with its band, and the line between them is there. So it is
+// when the room comes while the phone runs (and it is killed just after: started again, it shows
+// the same), and when the phone is killed on the full disk and started again with room.
+TEST_F(TwoPhonesCatchUp, RevocationsTheFullDiskRefusedAreActedOnOnceItHasRoom) {
+    const std::unique_ptr<XmppBareClient> chen = chenClient();
+    ASSERT_TRUE(chen);
+    Phone *lin = &phone(QStringLiteral("lin"), QStringLiteral("applogin.json"), QStringLiteral("13800000000"));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NE(enterRoom(*chen, kCatchUpCircle, kCatchUpChen).attr(QStringLiteral("type")), QStringLiteral("error"));
+    const QString room = roomOf(kCatchUpCircle);
+    const QString chatRows = QStringLiteral("rows 110003 0");
+    const QString circleRows = QStringLiteral("rows %1 1").arg(kCatchUpCircle);
+    const QString band = QStringLiteral("|band 陈思雨回撤一条消息");
+    QString chatBefore = QStringLiteral("rows 0");
+    QString circleBefore = QStringLiteral("rows 0");
+    int pings = 0;
+    // 陈思雨's lines, one to one and in the circle: `n`-0 kept, then on the full disk `n`-1 and `n`-2,
+    // and the revocations of `n`-2 and `n`-0.
+    const auto writeOnAFullDisk = [&](const QString &n) {
+        const auto line = [&](int i) { return QStringLiteral("%1-%2").arg(n).arg(i); };
+        chen->send(textTo(QStringLiteral("chat"), linAddress(), QStringLiteral("u-") + line(0), line(0)));
+        chen->send(textTo(QStringLiteral("groupchat"), room, QStringLiteral("c-") + line(0), line(0)));
+        const auto withRow = [](QString rows, const QString &row) {
+            const int count = rows.section(QLatin1Char('|'), 0, 0).mid(5).toInt();
+            return QStringLiteral("rows %1").arg(count + 1) + rows.section(QLatin1Char('|'), 1, -1, QString::SectionIncludeLeadingSep) + row;
+        };
+        ASSERT_TRUE(lin->waitFor(chatRows, withRow(chatBefore, QStringLiteral("|: ") + line(0))));
+        ASSERT_TRUE(lin->waitFor(circleRows, withRow(circleBefore, QStringLiteral("|陈思雨: ") + line(0))));
+
+        ASSERT_EQ(lin->ask(QStringLiteral("disk full")), QStringLiteral("disk full"));
+        chen->send(textTo(QStringLiteral("chat"), linAddress(), QStringLiteral("u-") + line(1), line(1)));
+        chen->send(textTo(QStringLiteral("groupchat"), room, QStringLiteral("c-") + line(1), line(1)));
+        ASSERT_TRUE(lin->waitFor(QStringLiteral("keeping"), QStringLiteral("keeping 0")));
+        chen->send(textTo(QStringLiteral("chat"), linAddress(), QStringLiteral("u-") + line(2), line(2)));
+        chen->send(textTo(QStringLiteral("groupchat"), room, QStringLiteral("c-") + line(2), line(2)));
+        for (int i : {2, 0}) {
+            chen->send(revocationTo(QStringLiteral("chat"), linAddress(), QStringLiteral("r-") + line(i), QStringLiteral("u-") + line(i)));
+            chen->send(revocationTo(QStringLiteral("groupchat"), room, QStringLiteral("rc-") + line(i), QStringLiteral("c-") + line(i)));
+        }
+        // The phone has handled all of it once it answers a ping 陈思雨 sent after it.
+        const QString ping = QStringLiteral("after-revocations-%1").arg(++pings);
+        chen->send(QStringLiteral("<iq type='get' id='%1' to='%2/brevanto'><ping xmlns='urn:xmpp:ping'/></iq>").arg(ping, linAddress()));
+        ASSERT_TRUE(ui::waitFor([&] { return !chen->received(QStringLiteral("iq"), QStringLiteral("id"), ping).isEmpty(); },
+                                kTwoPhonesAnswerMs, QStringLiteral("the phone's answer")));
+        EXPECT_EQ(lin->ask(chatRows), withRow(chatBefore, QStringLiteral("|: ") + line(0)));
+        EXPECT_EQ(lin->ask(circleRows), withRow(circleBefore, QStringLiteral("|陈思雨: ") + line(0)));
+        // What the chats show once the phone has read it all again: the line between the two taken back.
+        chatBefore = withRow(withRow(withRow(chatBefore, QStringLiteral("|: ") + line(1)), band), band);
+        circleBefore = withRow(withRow(withRow(circleBefore, QStringLiteral("|陈思雨: ") + line(1)), band), band);
+    };
+
+    writeOnAFullDisk(QStringLiteral("A"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(lin->ask(QStringLiteral("disk room")), QStringLiteral("disk room"));
+    EXPECT_TRUE(lin->waitFor(chatRows, chatBefore, 30000));
+    EXPECT_TRUE(lin->waitFor(circleRows, circleBefore, 30000));
+    EXPECT_TRUE(lin->waitFor(QStringLiteral("keeping"), QStringLiteral("keeping 1")));
+    lin->kill();
+    lin = &start(QStringLiteral("lin"));
+    EXPECT_TRUE(lin->waitFor(chatRows, chatBefore));
+    EXPECT_TRUE(lin->waitFor(circleRows, circleBefore));
+
+    writeOnAFullDisk(QStringLiteral("B"));
+    ASSERT_FALSE(HasFatalFailure());
+    lin->kill();
+    lin = &start(QStringLiteral("lin"));
+    EXPECT_TRUE(lin->waitFor(chatRows, chatBefore));
+    EXPECT_TRUE(lin->waitFor(circleRows, circleBefore));
+    EXPECT_TRUE(lin->waitFor(QStringLiteral("keeping"), QStringLiteral("keeping 1")));
+
+    EXPECT_EQ(lin->quit(), 0);
+}
+
 }  // namespace

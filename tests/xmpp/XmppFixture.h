@@ -80,7 +80,10 @@ public:
     }
     void didLoginFromOtherDevice() override { lines.append(QStringLiteral("signed in elsewhere")); }
     void didReceiveMessages(const QList<EMMessagePtr> &list) override { messages += list; }
-    void didReceiveCmdMessages(const QList<EMMessagePtr> &list) override { commands += list; }
+    EMCommandOutcome didReceiveCmdMessages(const QList<EMMessagePtr> &list) override {
+        commands += list;
+        return EMCommandOutcome::Done;
+    }
     void didReceiveHasReadAcks(const QList<EMMessagePtr> &list) override {
         for (const auto &m : list) lines.append(QStringLiteral("read ") + m->messageId);
     }

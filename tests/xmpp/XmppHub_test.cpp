@@ -1018,12 +1018,20 @@ protected:
     // phone's markers too, and the phone restores them as its own).
     [[nodiscard]] QStringList kept() const {
         QStringList heads;
-        for (const EMMessagePtr &m : stored(conversation(), conversationType())) {
-            if (m->direction == EMMessageDirectionReceive) {
-                heads << m->bodyAs<EMTextMessageBody>()->text.left(12);
-            }
+        for (const QString &text : received()) {
+            heads << text.left(12);
         }
         return heads;
+    }
+    // The texts 周远 wrote, and the revocations' notices, oldest first.
+    [[nodiscard]] QStringList received() const {
+        QStringList texts;
+        for (const EMMessagePtr &m : stored(conversation(), conversationType())) {
+            if (m->direction == EMMessageDirectionReceive) {
+                texts << m->bodyAs<EMTextMessageBody>()->text;
+            }
+        }
+        return texts;
     }
     [[nodiscard]] QString position() const {
         return EMClient::sharedClient()->store()->archivePosition(circle() ? kCircle : QStringLiteral("own"));
@@ -1037,19 +1045,37 @@ protected:
         }
         return {};
     }
+    // 周远 connected as connectPeer() has him, and the quick-message tab on screen.
+    void meetPeer() {
+        connectPeer();
+        ASSERT_FALSE(HasFatalFailure());
+        session_.loginType = 0;
+        tab_ = new QX_MessageViewController;
+        window_->setRootViewController(new NavigationController(tab_));
+        ui::processEvents(6);
+    }
     // 周远 writes, two seconds of the servers' clock after his last message: the server stamps what
     // waits in whole seconds, and the phone knows the servers' time only to within half a second.
     void say(const QString &id, const QString &text) {
+        write(id, QStringLiteral("<body>%1</body><em xmlns='urn:brevanto:message:0'/>").arg(text));
+    }
+    // 周远 takes his message back, as our client does.
+    void revoke(const QString &id, const QString &revokedId) {
+        write(id, QStringLiteral("<em xmlns='urn:brevanto:message:0' kind='7'><ext>{\"msgId\":\"%1\",\"fromId\":\"25\"}</ext>"
+                                 "<cmd action='REVOKE_FLAG'/></em><store xmlns='urn:xmpp:hints'/>")
+                      .arg(revokedId));
+    }
+    void write(const QString &id, const QString &content) {
         ASSERT_TRUE(ui::waitFor([&] { return QDateTime::currentSecsSinceEpoch() >= lastSaid_ + 2; }, 5000,
                                 "two seconds on"));
         lastSaid_ = QDateTime::currentSecsSinceEpoch();
         const QString domain = settings_.domain;
         const QString to = circle() ? kCircle + QLatin1Char('@') + settings_.conferenceDomain
                                     : kXmppHubMe + QLatin1Char('@') + domain;
-        peer_.send(QStringLiteral("<message type='%1' to='%2' id='%3'><body>%4</body>"
-                                  "<em xmlns='urn:brevanto:message:0'/><origin-id xmlns='urn:xmpp:sid:0' id='%3'/></message>")
-                       .arg(circle() ? QStringLiteral("groupchat") : QStringLiteral("chat"), to, id, text));
+        peer_.send(QStringLiteral("<message type='%1' to='%2' id='%3'>%4<origin-id xmlns='urn:xmpp:sid:0' id='%3'/></message>")
+                       .arg(circle() ? QStringLiteral("groupchat") : QStringLiteral("chat"), to, id, content));
     }
+    [[nodiscard]] bool noticeShown() const { return tab_ && tab_->messageView()->notKeptNotice()->isVisible(); }
     // The ids 周远's client got receipts for.
     [[nodiscard]] QStringList receipts() const {
         QStringList ids;
@@ -1091,26 +1117,23 @@ protected:
 
     static inline const QString kCircle = QStringLiteral("1000000000301");
     XmppBareClient peer_;
+    QPointer<QX_MessageViewController> tab_;
     int markers_ = 0;
     qint64 lastSaid_ = 0;
 };
 
 TEST_P(XmppHubFullDisk, AMessageThatCouldNotBeKeptIsAcknowledgedOnlyOnceItCameAgain) {
-    connectPeer();
+    meetPeer();
     ASSERT_FALSE(HasFatalFailure());
-    session_.loginType = 0;
-    auto *tab = new QX_MessageViewController;
-    window_->setRootViewController(new NavigationController(tab));
-    ui::processEvents(6);
     say(QStringLiteral("BEFORE-1"), QStringLiteral("BEFORE-1"));
     ASSERT_TRUE(waitFor([&] { return kept() == QStringList{QStringLiteral("BEFORE-1")}; }));
     if (!circle()) {
         ASSERT_TRUE(waitFor([&] { return receipts() == QStringList{QStringLiteral("BEFORE-1")}; }));
     }
     const QString before = position();
-    QX_MessageView *list = tab->messageView();
+    QX_MessageView *list = tab_->messageView();
     ASSERT_NE(list, nullptr);
-    const auto noticeShown = [&] { return list->notKeptNotice()->isVisible(); };
+    const auto noticeShown = [&] { return this->noticeShown(); };
     EXPECT_FALSE(noticeShown());
 
     {
@@ -1257,6 +1280,46 @@ TEST_P(XmppHubFullDisk, AStartOnAFullDiskListsTheChatsAndKeepsWhatCameOnceThereI
     if (!circle()) {
         EXPECT_TRUE(waitFor([&] { return receipts().contains("LOST-1"); })) << receipts().join(' ').toStdString();
     }
+}
+
+// While the disk is full 周远 writes, then takes back A-2 and the A-0 the phone kept
+// before. Nothing of it can be kept, the revocations' changes neither: A-0 stays, with no notice,
+// and nothing waits for what is already here. Once the disk has room the archive is read again
+// from before A-1, revocations included: are taken back, each notice once, where the
+// revocation came.
+TEST_P(XmppHubFullDisk, ARevocationTheDiskRefusedIsActedOnWhenItsArchiveIsReadAgain) {
+    meetPeer();
+    ASSERT_FALSE(HasFatalFailure());
+    say(QStringLiteral("A-0"), QStringLiteral("A-0"));
+    ASSERT_TRUE(waitFor([&] { return kept() == QStringList{QStringLiteral("A-0")}; }));
+    const QString notice = QStringLiteral("REVOKE_FLAG;周远回撤一条消息");
+    {
+        FullDisk disk;
+        ASSERT_TRUE(disk.isFull());
+        say(QStringLiteral("A-1"), QStringLiteral("A-1"));
+        ASSERT_TRUE(waitFor([&] { return noticeShown(); }));
+        say(QStringLiteral("A-2"), QStringLiteral("A-2"));
+        revoke(QStringLiteral("R-2"), QStringLiteral("A-2"));
+        revoke(QStringLiteral("R-0"), QStringLiteral("A-0"));
+        ASSERT_TRUE(marked());
+        EXPECT_EQ(received(), QStringList{QStringLiteral("A-0")});
+        EXPECT_TRUE(noticeShown());
+    }
+    ASSERT_TRUE(waitFor([&] { return received() == (QStringList{"A-1", notice, notice}); }, 30000))
+        << received().join(' ').toStdString();
+    ASSERT_TRUE(waitFor([&] { return !noticeShown(); }));
+    // Each notice stands where its revocation came, and names the message it took back.
+    QList<EMMessagePtr> rows = stored(conversation(), conversationType());
+    rows.removeIf([](const EMMessagePtr &m) { return m->direction == EMMessageDirectionSend; });
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_GT(rows.at(1)->timestamp, rows.at(0)->timestamp);
+    EXPECT_GT(rows.at(2)->timestamp, rows.at(1)->timestamp);
+    // A restart reads on from the end: the revocations are not acted on again.
+    ASSERT_FALSE(EMClient::sharedClient()->logout(false));
+    ASSERT_FALSE(signInAndWait(*EMClient::sharedClient(), kXmppHubMe, EMAccountRule::passwordForAccount(kXmppHubMe)));
+    say(QStringLiteral("A-3"), QStringLiteral("A-3"));
+    ASSERT_TRUE(waitFor([&] { return received().size() == 4; }));
+    EXPECT_EQ(received(), (QStringList{"A-1", notice, notice, "A-3"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, XmppHubFullDisk,

@@ -241,6 +241,8 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
         chatType == EMChatTypeChat && !m->wireId.isEmpty() &&
         (stanza.child(QStringLiteral("request"), kXmppNsReceipts) != nullptr ||
          (fromOurClient && m->bodyType() != EMMessageBodyTypeCmd));
+    const QString archive = archiveOf(chatType, chatType == EMChatTypeChat ? from : to);
+    bool kept = false;
     if (m->bodyType() == EMMessageBodyTypeCmd) {
         // The archive's id tells one command that came by two roads; without one, the
         // sender's own id (of that sender: another may use the same) is all there is.
@@ -254,19 +256,25 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
             // says of them (a message taken back) holds for them again. One this session took in
             // already (offline storage hands it over first) went up then. No later road makes it
             // an order.
-            if (!key.isEmpty() && sessionCommands_.contains(key)) return;
+            if (!key.isEmpty() && (sessionCommands_.contains(key) || burstCommands_.contains(key))) return;
             m->isHistory = true;
-            if (!key.isEmpty()) (void)seenCommand(key);
-        } else if (!key.isEmpty() && seenCommand(key)) {
+        } else if (!key.isEmpty() && hasSeenCommand(key)) {
             return;
         }
+        // A command is acted on, not kept: what it changes is, and counts as a message does.
+        const EMCommandOutcome outcome = chats->receiveCommand(m);
+        kept = outcome != EMCommandOutcome::NotKept;
+        taken(archive, kept);
+        // Only once what it changed is kept is it a command acted on (the position and the
+        // marks of one whose change the store refused stay before it, and it comes again); one
+        // that awaits what it names may come again to find it.
+        if (outcome == EMCommandOutcome::Done && !key.isEmpty()) commandDone(key);
     } else if (isDuplicate(*m, chatType == EMChatTypeChat ? from : to, *store, fromOurClient)) {
         return;
+    } else {
+        kept = chats->receiveMessage(m);
+        taken(archive, kept);
     }
-    const bool command = m->bodyType() == EMMessageBodyTypeCmd;
-    const bool kept = chats->receiveMessage(m);
-    // A command is acted on, not kept; one that came again is known by its key.
-    if (!command) taken(archiveOf(chatType, chatType == EMChatTypeChat ? from : to), kept);
     if (!kept) return;
     if (wantsReceipt && !firstLook) {
         // The live stream delivers in order, so for our own client one receipt for the newest
@@ -299,15 +307,19 @@ void XmppMessageHandler::burstBegins() {
     burstReceiptsBefore_ = burstReceipts_;
     messageReceiptsBefore_ = messageReceipts_;
     burstArchives_.clear();
+    burstCommands_.clear();
 }
 
 void XmppMessageHandler::burstEnded(bool committed) {
     if (!inBurst_) return;
     inBurst_ = false;
     const QSet<QString> archives = std::exchange(burstArchives_, {});
+    const QStringList commands = std::exchange(burstCommands_, {});
     if (committed) {
+        for (const QString &key : commands) markCommandSeen(key);
         if (!archives.isEmpty()) session_.messagesKept();
     } else {
+        // What the burst's commands changed was not written either: they come again.
         // Nothing of the burst was written: its messages are not acknowledged, and come again.
         burstReceipts_ = burstReceiptsBefore_;
         messageReceipts_ = messageReceiptsBefore_;
@@ -381,13 +393,22 @@ void XmppMessageHandler::sendReceipt(const QString &to, const QString &id) {
     session_.send(receipt);
 }
 
-bool XmppMessageHandler::seenCommand(const QString &id) {
-    sessionCommands_.insert(id);
-    if (seenCommands_.contains(id)) return true;
-    seenCommands_.append(id);
+bool XmppMessageHandler::hasSeenCommand(const QString &key) const {
+    return seenCommands_.contains(key) || burstCommands_.contains(key);
+}
+
+void XmppMessageHandler::commandDone(const QString &key) {
+    // What a burst's command changed is kept only once the burst committed.
+    if (inBurst_) burstCommands_.append(key);
+    else markCommandSeen(key);
+}
+
+void XmppMessageHandler::markCommandSeen(const QString &key) {
+    sessionCommands_.insert(key);
+    if (seenCommands_.contains(key)) return;
+    seenCommands_.append(key);
     while (seenCommands_.size() > kXmppSeenCommands) seenCommands_.removeFirst();
     session_.setState(QStringLiteral("commands"), QJsonObject{{"seen", QJsonArray::fromStringList(seenCommands_)}});
-    return false;
 }
 
 void XmppMessageHandler::sessionStarting() {

@@ -89,10 +89,14 @@ private:
     void lookBack(const QString &before);
     // The archive a message of the chat type and conversation (or room) belongs to.
     [[nodiscard]] static QString archiveOf(int chatType, const QString &conversation);
-    // A message was handed to the store: not kept, its archive is read again; kept in a burst,
-    // the burst's commit decides.
+    // A message was handed to the store (or a command acted on): not kept, its archive is read
+    // again; kept in a burst, the burst's commit decides.
     void taken(const QString &archive, bool kept);
-    bool seenCommand(const QString &id);
+    // Whether the command of that key was acted on, its change kept (or kept in the burst under way).
+    [[nodiscard]] bool hasSeenCommand(const QString &key) const;
+    // The command was acted on and what it changed kept; in a burst, once the burst committed.
+    void commandDone(const QString &key);
+    void markCommandSeen(const QString &key);
     void transmit(const EMMessagePtr &message, const EMTransport::SendDone &done);
     // Sends the receipts waiting; before the session has read the archive to its end only when
     // told to (the session ends).
@@ -111,8 +115,8 @@ private:
     bool reading_ = false;  // a read of the archive is under way
     // The stream has just started and the server hands over what waited in offline storage.
     bool offlineDelivery_ = false;
-    QStringList seenCommands_;
-    QSet<QString> sessionCommands_;  // the commands this session took in, by the same keys
+    QStringList seenCommands_;  // the commands acted on whose change was kept, the newest last
+    QSet<QString> sessionCommands_;  // those this session took in, by the same keys
     struct PendingReceipt {
         QString to;
         QString id;
@@ -126,5 +130,6 @@ private:
     QHash<QString, QString> burstReceiptsBefore_;
     QList<PendingReceipt> messageReceiptsBefore_;
     QSet<QString> burstArchives_;
+    QStringList burstCommands_;  // the commands the burst acted on, seen once it committed
     QTimer receiptTimer_;  // also the context of queued work that must die with the handler
 };

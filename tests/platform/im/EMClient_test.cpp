@@ -47,11 +47,12 @@ struct Recorder : EMClientDelegate, EMChatManagerDelegate, EMGroupManagerDelegat
             add(QStringLiteral("received ") + m->messageId);
         }
     }
-    void didReceiveCmdMessages(const QList<EMMessagePtr> &list) override {
+    EMCommandOutcome didReceiveCmdMessages(const QList<EMMessagePtr> &list) override {
         for (const auto &m : list) {
             commands.append(m);
             add(QStringLiteral("cmd ") + m->bodyAs<EMCmdMessageBody>()->action);
         }
+        return EMCommandOutcome::Done;
     }
     void didReceiveHasReadAcks(const QList<EMMessagePtr> &list) override {
         add(QStringLiteral("read ack ") + list.first()->messageId);

@@ -4,6 +4,7 @@
 #include "platform/im/EMConversation.h"
 #include "platform/im/EMMessageStore.h"
 #include "platform/im/EMService.h"
+#include "tests/support/FullDisk.h"
 #include "tests/xmppsupport/ClientSignIn.h"
 
 #include <gtest/gtest.h>
@@ -444,6 +445,61 @@ TEST(EMMessageStoreTest, aDeletedMessageIsRememberedByItsArchiveAndWireIds) {
             << qPrintable(c.serverId + "/" + c.from + "/" + c.wireId);
     }
     EXPECT_FALSE(store.hasServerId(conversation, QStringLiteral("srv-1")));
+}
+
+// A message replaced by another (a revocation's notice in its place) goes with its replacement in
+// one commit, alone or inside a batch. On a full disk a replacement and a deletion say they failed,
+// and the store holds what it held: the message, no replacement, no record of a deletion.
+TEST(EMMessageStoreTest, aReplacementIsOneCommitAndTheFullDiskRefusesItWhole) {
+    const QString path = messageStorePath();
+    EMMessageStore store;
+    ASSERT_TRUE(store.open(path));
+    const QString conversation = QStringLiteral("110002");
+    auto message = [](const QString &id, const QString &text) {
+        auto m = storedMessage(id, EMMessageDirectionReceive, EMMessageStatusSucceed);
+        m->from = QStringLiteral("110002");
+        m->wireId = id + QStringLiteral("-wire");
+        m->body = EMTextMessageBody{text};
+        return m;
+    };
+    ASSERT_TRUE(store.createConversation(conversation, 0));
+    ASSERT_TRUE(store.saveMessages({message("m-1", "one"), message("m-2", "two"), message("m-3", "three")}));
+    const auto texts = [&] {
+        QStringList out;
+        for (const EMMessagePtr &m : store.loadMessages(conversation, QString(), 10, true)) {
+            out << m->bodyAs<EMTextMessageBody>()->text;
+        }
+        return out;
+    };
+    {
+        FullDisk disk;
+        ASSERT_TRUE(disk.isFull());
+        EXPECT_FALSE(store.replaceMessage(conversation, "m-1", message("n-1", "notice")));
+        EXPECT_FALSE(store.deleteMessage(conversation, "m-2"));
+        // Inside a batch the batch's commit decides.
+        store.beginBatch();
+        (void)store.replaceMessage(conversation, "m-3", message("n-3", "notice"));
+        EXPECT_FALSE(store.endBatch());
+    }
+    EXPECT_EQ(texts(), (QStringList{"one", "two", "three"}));
+    EXPECT_FALSE(store.message("n-1"));
+    EXPECT_FALSE(store.wasDeleted(conversation, QString(), "110002", "m-1-wire"));
+    EXPECT_FALSE(store.wasDeleted(conversation, QString(), "110002", "m-2-wire"));
+
+    const int commits = commitsInLog(path);
+    ASSERT_TRUE(store.replaceMessage(conversation, "m-1", message("n-1", "notice")));
+    EXPECT_EQ(commitsInLog(path), commits + 1);
+    // A replacement that cannot be made (no such message) leaves the batch around it as it was.
+    store.beginBatch();
+    EXPECT_FALSE(store.replaceMessage(conversation, "no-such", message("n-x", "notice")));
+    ASSERT_TRUE(store.deleteMessage(conversation, "m-2"));
+    ASSERT_TRUE(store.endBatch());
+    store.close();
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(texts(), (QStringList{"three", "notice"}));
+    EXPECT_FALSE(store.message("n-x"));
+    EXPECT_TRUE(store.wasDeleted(conversation, QString(), "110002", "m-1-wire"));
+    EXPECT_TRUE(store.wasDeleted(conversation, QString(), "110002", "m-2-wire"));
 }
 
 // A message taken into a conversation (its row made when new) and a conversation deleted with its

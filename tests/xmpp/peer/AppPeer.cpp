@@ -127,6 +127,11 @@
 //   clock <ms>               the phone's wall clock set <ms> off the true time (negative: behind)
 //                            while the app runs, as its owner sets it; the monotonic clock runs
 //                            on as it did -> "clock <ms>"
+//   disk full|room           the disk fills up for the phone (no file of it grows any more, as
+//                            tests/support/FullDisk does it) or has room again -> "disk full" or
+//                            "disk room" ("error ..." when the limit did not take)
+//   keeping                  -> "keeping 1|0": whether the messages that come are kept (the
+//                            messaging client's word, which the quick-message tab's band shows)
 // An unknown command or a button not on screen answers "error <why>". End of input quits.
 #include "account/QX_LoginController.h"
 #include "account/QX_LoginView.h"
@@ -189,6 +194,7 @@
 #include "platform/web/WebView.h"
 #include "schedule/calendar/QX_RunningEventButton.h"
 #include "schedule/calendar/QX_RunningRootController.h"
+#include "tests/support/FullDisk.h"
 #include "uikit/QX_FieldButton.h"
 #include "uikit/QX_ImageButton.h"
 #include "uikit/QX_IndexPathButton.h"
@@ -212,6 +218,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -1415,6 +1422,18 @@ QString run(const QStringList &words) {
     if (command == QLatin1String("addressdata")) {
         const AppDelegate *session = AppDelegate::shared();
         return QStringLiteral("addressdata %1").arg(session ? session->loginType : 1);
+    }
+    if (command == QLatin1String("disk") && words.size() == 2) {
+        static std::unique_ptr<FullDisk> disk;
+        if (words.at(1) == QLatin1String("full")) {
+            disk = std::make_unique<FullDisk>();
+            return disk->isFull() ? QStringLiteral("disk full") : QStringLiteral("error the disk did not fill");
+        }
+        disk.reset();
+        return QStringLiteral("disk room");
+    }
+    if (command == QLatin1String("keeping")) {
+        return QStringLiteral("keeping %1").arg(EMClient::sharedClient()->chatManager()->isKeepingMessages() ? 1 : 0);
     }
     if (command == QLatin1String("signed-in")) {
         return QStringLiteral("signed-in %1").arg(EMClient::sharedClient()->isLoggedIn() ? 1 : 0);
