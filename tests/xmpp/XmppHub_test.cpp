@@ -1180,6 +1180,13 @@ TEST_P(XmppHubFullDisk, AMessageThatCouldNotBeKeptIsAcknowledgedOnlyOnceItCameAg
 
     const QString afterLost = position();
     const QStringList receiptsBefore = receipts();
+    // Whether messages are kept, as the client says it from now on.
+    struct KeepingHeard : EMChatManagerDelegate {
+        void didUpdateKeepingMessages(bool keeping) override { heard << keeping; }
+        QList<bool> heard;
+    } keeping;
+    EMClient::sharedClient()->chatManager()->addDelegate(&keeping);
+    const auto stopHearing = qScopeGuard([&] { EMClient::sharedClient()->chatManager()->removeDelegate(&keeping); });
     {
         SCOPED_TRACE("room for a small message only");
         FullDisk disk(walSize() + 96 * 1024);
@@ -1207,6 +1214,9 @@ TEST_P(XmppHubFullDisk, AMessageThatCouldNotBeKeptIsAcknowledgedOnlyOnceItCameAg
         // Our client counts a receipt for the small one for the big one too: none goes.
         EXPECT_EQ(receipts(), receiptsBefore);
         EXPECT_TRUE(noticeShown());
+        // Each read again that lost BIG-1 again kept the hold (and waited longer before the next):
+        // the client never said meanwhile that messages were kept.
+        EXPECT_EQ(keeping.heard, QList<bool>{false});
     }
 
     SCOPED_TRACE("all the room back");

@@ -137,10 +137,16 @@ void XmppSession::signIn(const QString &account, const QString &password,
         const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr;
         if (store) store->beginBatch();
         if (messages_) messages_->burstBegins();
+        inBurst_ = true;
         run();
         const bool committed = !store || store->endBatch();
+        inBurst_ = false;
         // What the burst took in counts as kept only now (a sign-out in it may have ended the handlers).
         if (messages_) messages_->burstEnded(committed);
+        // A read that ended in the burst ends its archive's hold only now, after what the burst
+        // could not keep was counted: else a burst that failed would end the hold of the very
+        // messages it lost, and their read again would not wait longer each time.
+        for (const auto &[archive, mark] : std::exchange(readsEndedInBurst_, {})) archiveReadEnded(archive, mark);
     };
     XmppStream::Settings s;
     s.jid = jidOf(account);
@@ -545,6 +551,10 @@ void XmppSession::setReadPosition(const QString &archive, const QString &positio
 }
 
 void XmppSession::archiveReadEnded(const QString &archive, quint64 mark) {
+    if (inBurst_) {
+        readsEndedInBurst_.append({archive, mark});
+        return;
+    }
     const auto it = losses_.find(archive);
     if (it == losses_.end() || it->lost != mark) return;
     it->settled = mark;

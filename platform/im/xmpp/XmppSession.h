@@ -7,11 +7,13 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class EMClient;
 class XmppCallHandler;
@@ -214,6 +216,10 @@ private:
         quint64 settled = 0;
     };
     QHash<QString, Losses> losses_;
+    // A burst of stanzas is being taken in (one store transaction), and the reads that ended in
+    // it: they end their archives' holds once its commit has been decided.
+    bool inBurst_ = false;
+    QList<std::pair<QString, quint64>> readsEndedInBurst_;
     QTimer rereadTimer_;
     int rereadDelayMs_ = 0;
 };
