@@ -23,6 +23,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -275,8 +276,11 @@ QX_EMCmdMessageHandler::TakeBack QX_EMCmdMessageHandler::takeBack(const EMMessag
     notice->status = EMMessageStatusSucceed;
     // The notice stands where the revocation came, never before the message it takes back: a
     // revocation kept waiting may have come live, stamped finer than the archive that brought its
-    // message later in the same second.
-    notice->timestamp = std::max(command->timestamp, revoked->timestamp);
+    // message later in the same second, and without the archive's place.
+    const bool afterItsMessage = std::pair(command->timestamp, command->archiveOrder) >=
+                                 std::pair(revoked->timestamp, revoked->archiveOrder);
+    notice->timestamp = afterItsMessage ? command->timestamp : revoked->timestamp;
+    notice->archiveOrder = afterItsMessage ? command->archiveOrder : revoked->archiveOrder;
     notice->localTime = command->localTime;
     // The message and its notice change places in one commit: a message gone without its notice
     // would be taken back without a word, a notice beside the message would take back nothing.

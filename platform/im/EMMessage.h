@@ -65,6 +65,12 @@ public:
     // messages and conversations whose times are equal (several arrive within one millisecond, a
     // catch-up's stamps are whole seconds). 0 until the store wrote or read it.
     qint64 storeSeq = 0;
+    // Where the server's archive put it among the messages of that archive, as this store counts
+    // them (each read of an archive counts on from the place of the position it starts at); 0 for
+    // one no archive read brought. Within a conversation, messages of the same time stand in this
+    // order before the store's sequence decides: what one read kept stands where the archive
+    // puts it among what a later read kept (a catch-up a full disk interrupted).
+    qint64 archiveOrder = 0;
     bool isRead = false;
     bool isReadAcked = false;
     bool isDeliverAcked = false;

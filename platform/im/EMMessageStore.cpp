@@ -16,12 +16,16 @@ namespace {
 
 const QString kColumns = QStringLiteral(
     "messageId, conversationId, fromUser, toUser, chatType, direction, timestamp, localTime, "
-    "isRead, isReadAcked, isDeliverAcked, status, ext, bodyType, body, wireId, serverId");
+    "isRead, isReadAcked, isDeliverAcked, status, ext, bodyType, body, wireId, serverId, archiveOrder");
 const QStringList kColumnNames = kColumns.split(QStringLiteral(", "));
 // What a read takes: the written columns, then the store's sequence (the order in which this device
 // stored its messages), which the store gives and nobody writes.
 const QString kReadColumns = kColumns + QStringLiteral(", seq");
-constexpr int kSeqColumn = 17;
+constexpr int kSeqColumn = 18;
+// A conversation's messages in the order they are shown: by time, then where the server's archive
+// put them (messages of one second that different reads kept), then as the store took them in.
+const QString kNewestFirst = QStringLiteral(" ORDER BY timestamp DESC, archiveOrder DESC, seq DESC");
+const QString kOldestFirst = QStringLiteral(" ORDER BY timestamp ASC, archiveOrder ASC, seq ASC");
 
 QJsonObject fileJson(const EMFileMessageBody &b) {
     return QJsonObject{{"displayName", b.displayName},
@@ -339,8 +343,9 @@ const char *const kStoreSchemaTables =
     " fromUser TEXT, toUser TEXT, chatType INTEGER, direction INTEGER, timestamp INTEGER,"
     " localTime INTEGER, isRead INTEGER, isReadAcked INTEGER, isDeliverAcked INTEGER,"
     " status INTEGER, ext TEXT, bodyType INTEGER, body TEXT);"
-    "CREATE INDEX IF NOT EXISTS messages_by_time ON messages(conversationId, timestamp);"
-    "CREATE INDEX IF NOT EXISTS messages_unread ON messages(conversationId, isRead);";
+    "CREATE INDEX IF NOT EXISTS messages_unread ON messages(conversationId, isRead);"
+    // How far each of the server's archives was read into this store.
+    "CREATE TABLE IF NOT EXISTS archive_positions(archive TEXT PRIMARY KEY, position TEXT NOT NULL);";
 // Columns added after the first version (added to older files, see addColumnIfMissing).
 struct AddedColumn {
     const char *table;
@@ -353,8 +358,15 @@ const AddedColumn kStoreSchemaColumns[] = {
     // How many received messages of the conversation are not read yet, kept by the triggers below
     // as messages come, are read, move or go: a conversation's count is read, not counted.
     {"conversations", "unreadCount", "INTEGER NOT NULL DEFAULT 0"},
+    // Where the archive put a message, and the place of each archive's position, counted by this
+    // store's reads (0: not known; the rows written before keep their order).
+    {"messages", "archiveOrder", "INTEGER NOT NULL DEFAULT 0"},
+    {"archive_positions", "archiveOrder", "INTEGER NOT NULL DEFAULT 0"},
 };
 const char *const kStoreSchemaIndexes =
+    // A conversation's messages in their order (see kNewestFirst), which replaced their time alone.
+    "DROP INDEX IF EXISTS messages_by_time;"
+    "CREATE INDEX IF NOT EXISTS messages_in_order ON messages(conversationId, timestamp, archiveOrder);"
     "CREATE INDEX IF NOT EXISTS messages_by_wire ON messages(conversationId, fromUser, wireId);"
     "CREATE INDEX IF NOT EXISTS messages_by_server ON messages(conversationId, serverId);"
     // A receipt looks only at the sent messages still waiting for one, not at the
@@ -390,9 +402,7 @@ const char *const kStoreSchemaIndexes =
     "CREATE TRIGGER IF NOT EXISTS unread_on_conversation AFTER INSERT ON conversations BEGIN"
     " UPDATE conversations SET unreadCount = (SELECT COUNT(*) FROM messages"
     "  WHERE conversationId = NEW.conversationId AND isRead = 0 AND direction = 1)"
-    " WHERE conversationId = NEW.conversationId; END;"
-    // How far each of the server's archives was read into this store.
-    "CREATE TABLE IF NOT EXISTS archive_positions(archive TEXT PRIMARY KEY, position TEXT NOT NULL);";
+    " WHERE conversationId = NEW.conversationId; END;";
 // Each conversation's count from its messages: a file made before the counts were kept, or one whose
 // schema is made again, starts from what it holds.
 const char *const kStoreSchemaRecount =
@@ -498,12 +508,29 @@ QString EMMessageStore::archivePosition(const QString &archive) {
     return s->step() ? s->columnText(0) : QString();
 }
 
+qint64 EMMessageStore::archivePositionOrder(const QString &archive) {
+    SqliteCachedStatement s =
+        db_.cached(QStringLiteral("SELECT archiveOrder FROM archive_positions WHERE archive = ?"));
+    if (!s->isValid()) return 0;
+    s->bindText(1, archive);
+    return s->step() ? s->columnInt(0) : 0;
+}
+
 bool EMMessageStore::setArchivePosition(const QString &archive, const QString &position) {
     if (position.isEmpty())
         return db_.execute(QStringLiteral("DELETE FROM archive_positions WHERE archive = ?"), {archive});
-    return db_.execute(QStringLiteral("INSERT INTO archive_positions(archive, position) VALUES(?, ?)"
-                                      " ON CONFLICT(archive) DO UPDATE SET position = excluded.position"),
+    return db_.execute(QStringLiteral("INSERT INTO archive_positions(archive, position, archiveOrder) VALUES(?, ?, 1)"
+                                      " ON CONFLICT(archive) DO UPDATE SET position = excluded.position,"
+                                      " archiveOrder = archiveOrder + 1"),
                        {archive, position});
+}
+
+bool EMMessageStore::setArchivePosition(const QString &archive, const QString &position, qint64 order) {
+    if (position.isEmpty()) return setArchivePosition(archive, position);
+    return db_.execute(QStringLiteral("INSERT INTO archive_positions(archive, position, archiveOrder) VALUES(?, ?, ?)"
+                                      " ON CONFLICT(archive) DO UPDATE SET position = excluded.position,"
+                                      " archiveOrder = excluded.archiveOrder"),
+                       {archive, position, order});
 }
 
 bool EMMessageStore::addColumnIfMissing(const char *table, const char *column, const char *definition) {
@@ -523,7 +550,7 @@ QList<EMMessageStore::ConversationRow> EMMessageStore::conversations() {
     SqliteCachedStatement s = db_.cached(QStringLiteral(
         "SELECT c.conversationId, c.type FROM conversations c LEFT JOIN messages m ON m.seq ="
         " (SELECT l.seq FROM messages l WHERE l.conversationId = c.conversationId"
-        "  ORDER BY l.timestamp DESC, l.seq DESC LIMIT 1)"
+        "  ORDER BY l.timestamp DESC, l.archiveOrder DESC, l.seq DESC LIMIT 1)"
         " ORDER BY m.timestamp IS NULL, m.timestamp DESC, m.seq DESC, c.rowid DESC"));
     while (s->isValid() && s->step()) rows.append({s->columnText(0), int(s->columnInt(1))});
     return rows;
@@ -538,7 +565,7 @@ QList<EMMessageStore::ConversationSummary> EMMessageStore::conversationSummaries
             ", c.conversationId, c.type, c.unreadCount"
             " FROM conversations c LEFT JOIN messages m ON m.seq ="
             " (SELECT l.seq FROM messages l WHERE l.conversationId = c.conversationId"
-            "  ORDER BY l.timestamp DESC, l.seq DESC LIMIT 1)"
+            "  ORDER BY l.timestamp DESC, l.archiveOrder DESC, l.seq DESC LIMIT 1)"
             " ORDER BY m.timestamp IS NULL, m.timestamp DESC, m.seq DESC, c.rowid DESC");
     constexpr int kConversationColumn = kSeqColumn + 1;
     QList<ConversationSummary> rows;
@@ -595,7 +622,8 @@ bool EMMessageStore::saveMessage(const EMMessagePtr &m) {
     const QVariantList values{m->messageId, m->conversationId, m->from, m->to, int(m->chatType), int(m->direction),
                               m->timestamp, m->localTime, int(m->isRead), int(m->isReadAcked),
                               int(m->isDeliverAcked), int(m->status), QString::fromUtf8(encodeExt(m->ext)),
-                              int(m->bodyType()), QString::fromUtf8(encodeBody(m->body)), m->wireId, m->serverId};
+                              int(m->bodyType()), QString::fromUtf8(encodeBody(m->body)), m->wireId, m->serverId,
+                              m->archiveOrder};
     // A message stored before is written again only where it changed: a write that sets a column
     // writes every index on it again (seven in all), so a send's new state alone wrote several
     // pages of the log instead of the message's own one.
@@ -622,7 +650,7 @@ bool EMMessageStore::saveMessage(const EMMessagePtr &m) {
     bool ok = true;
     if (!stored) {
         ok = db_.execute(QStringLiteral("INSERT INTO messages(") + kColumns +
-                             QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                             QStringLiteral(") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                          values);
         if (ok) m->storeSeq = db_.lastInsertRowId();
     } else if (!changed.isEmpty()) {
@@ -682,6 +710,7 @@ EMMessagePtr EMMessageStore::messageFromRow(SqliteStatement &s) {
     m->body = decodeBody(int(s.columnInt(13)), s.columnText(14).toUtf8());
     m->wireId = s.columnText(15);
     m->serverId = s.columnText(16);
+    m->archiveOrder = s.columnInt(17);
     m->storeSeq = s.columnInt(kSeqColumn);
     remember(m);
     return m;
@@ -733,8 +762,8 @@ bool EMMessageStore::hasServerId(const QString &conversationId, const QString &s
 
 EMMessagePtr EMMessageStore::latestMessage(const QString &conversationId) {
     SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kReadColumns +
-                                    QStringLiteral(" FROM messages WHERE conversationId = ?"
-                                                   " ORDER BY timestamp DESC, seq DESC LIMIT 1"));
+                                         QStringLiteral(" FROM messages WHERE conversationId = ?") + kNewestFirst +
+                                         QStringLiteral(" LIMIT 1"));
     if (!s->isValid()) return nullptr;
     s->bindText(1, conversationId);
     return s->step() ? messageFromRow(*s) : nullptr;
@@ -743,8 +772,7 @@ EMMessagePtr EMMessageStore::latestMessage(const QString &conversationId) {
 QList<EMMessagePtr> EMMessageStore::loadMessages(const QString &conversationId, const QString &fromId,
                                                  int count, bool older) {
     if (count <= 0) return {};
-    const QString order = older ? QStringLiteral(" ORDER BY timestamp DESC, seq DESC LIMIT ?")
-                                : QStringLiteral(" ORDER BY timestamp ASC, seq ASC LIMIT ?");
+    const QString order = (older ? kNewestFirst : kOldestFirst) + QStringLiteral(" LIMIT ?");
     QList<EMMessagePtr> list;
     if (fromId.isEmpty()) {
         SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kReadColumns +
@@ -754,22 +782,23 @@ QList<EMMessagePtr> EMMessageStore::loadMessages(const QString &conversationId, 
         s->bindInt(2, count);
         list = collect(*s);
     } else {
-        SqliteCachedStatement anchor = db_.cached(
-            QStringLiteral("SELECT timestamp, seq FROM messages WHERE messageId = ? AND conversationId = ?"));
+        SqliteCachedStatement anchor = db_.cached(QStringLiteral(
+            "SELECT timestamp, archiveOrder, seq FROM messages WHERE messageId = ? AND conversationId = ?"));
         if (!anchor->isValid()) return {};
         anchor->bindText(1, fromId);
         anchor->bindText(2, conversationId);
         if (!anchor->step()) return {};
         const qint64 time = anchor->columnInt(0);
-        const qint64 seq = anchor->columnInt(1);
-        const QString cmp = older ? QStringLiteral(" AND (timestamp < ? OR (timestamp = ? AND seq < ?))")
-                                  : QStringLiteral(" AND (timestamp > ? OR (timestamp = ? AND seq > ?))");
+        const qint64 archiveOrder = anchor->columnInt(1);
+        const qint64 seq = anchor->columnInt(2);
+        const QString cmp = older ? QStringLiteral(" AND (timestamp, archiveOrder, seq) < (?, ?, ?)")
+                                  : QStringLiteral(" AND (timestamp, archiveOrder, seq) > (?, ?, ?)");
         SqliteCachedStatement s = db_.cached(QStringLiteral("SELECT ") + kReadColumns +
                                              QStringLiteral(" FROM messages WHERE conversationId = ?") + cmp + order);
         if (!s->isValid()) return {};
         s->bindText(1, conversationId);
         s->bindInt(2, time);
-        s->bindInt(3, time);
+        s->bindInt(3, archiveOrder);
         s->bindInt(4, seq);
         s->bindInt(5, count);
         list = collect(*s);
@@ -880,6 +909,36 @@ bool EMMessageStore::replaceMessage(const QString &conversationId, const QString
     const bool committed = endBatch();
     if (replaced && !committed) live_.remove(replacement->messageId);
     return replaced && committed;
+}
+
+bool EMMessageStore::placeInArchive(const QString &conversationId, const QString &serverId, qint64 timestamp,
+                                    qint64 order) {
+    if (serverId.isEmpty()) return true;
+    QStringList moved;
+    {
+        SqliteCachedStatement s = db_.cached(QStringLiteral(
+            "SELECT messageId FROM messages WHERE conversationId = ? AND serverId = ?"
+            " AND (timestamp <> ? OR archiveOrder <> ?)"));
+        if (!s->isValid()) return false;
+        s->bindText(1, conversationId);
+        s->bindText(2, serverId);
+        s->bindInt(3, timestamp);
+        s->bindInt(4, order);
+        while (s->step()) moved.append(s->columnText(0));
+        if (s->hasError()) return false;
+    }
+    if (moved.isEmpty()) return true;
+    if (!db_.execute(QStringLiteral("UPDATE messages SET timestamp = ?, archiveOrder = ?"
+                                    " WHERE conversationId = ? AND serverId = ?"),
+                     {timestamp, order, conversationId, serverId}))
+        return false;
+    for (const QString &id : std::as_const(moved)) {
+        if (const EMMessagePtr m = live_.value(id).lock()) {
+            m->timestamp = timestamp;
+            m->archiveOrder = order;
+        }
+    }
+    return true;
 }
 
 bool EMMessageStore::wasDeleted(const QString &conversationId, const QString &serverId, const QString &from,

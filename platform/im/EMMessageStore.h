@@ -95,6 +95,11 @@ public:
     // Deletes the message as deleteMessage does and stores `replacement` in its place, in one
     // commit: both or neither (a full disk refuses both).
     bool replaceMessage(const QString &conversationId, const QString &messageId, const EMMessagePtr &replacement);
+    // An archive read brought again the message of the conversation that the archive calls
+    // `serverId` (kept before by another road: live, offline storage, an earlier read): it takes
+    // the archive's stamp and place, so that it stands where the archive puts it among what this
+    // read keeps. False when the write failed (true when it was there already, or is not stored).
+    bool placeInArchive(const QString &conversationId, const QString &serverId, qint64 timestamp, qint64 order);
     // Whether a message deleted from the conversation had this archive id or, when `wireId` is
     // given, came from `from` with this wire id (a message sent from here goes by its key).
     [[nodiscard]] bool wasDeleted(const QString &conversationId, const QString &serverId, const QString &from,
@@ -109,7 +114,14 @@ public:
     // anew (a new phone, a damaged file set aside) reads the archives from their newest page
     // again. An empty position removes the archive's.
     [[nodiscard]] QString archivePosition(const QString &archive);
+    // The position's place in the archive's order (EMMessage::archiveOrder): a read from it counts
+    // on from there. 0 when none is known.
+    [[nodiscard]] qint64 archivePositionOrder(const QString &archive);
+    // The position moves on to the archive's next message (the live stream brings them in order):
+    // its place one further.
     bool setArchivePosition(const QString &archive, const QString &position);
+    // The position and its place, as a read counted them.
+    bool setArchivePosition(const QString &archive, const QString &position, qint64 order);
     // True once, for a store that held messages before it kept the positions itself (they were
     // kept beside it then, and are to be moved into it).
     [[nodiscard]] bool takeUpgradedWithoutPositions() { return std::exchange(upgradedWithoutPositions_, false); }

@@ -50,8 +50,9 @@ void XmppArchiveQuery::ask(const QString &after, Done done) {
     send();
 }
 
-void XmppArchiveQuery::heard() {
+qint64 XmppArchiveQuery::heard() {
     if (timeout_.isActive()) timeout_.start(session_.settings().signInTimeoutMs);
+    return ++heard_;
 }
 
 void XmppArchiveQuery::stop() {
@@ -65,6 +66,7 @@ void XmppArchiveQuery::stop() {
 
 void XmppArchiveQuery::send() {
     const quint64 ask = ++asks_;
+    heard_ = 0;
     // A device's first look takes the newest page; later reads go on from the position.
     const XmlElement iq = after_.isEmpty() ? query(to_, queryId_, QStringLiteral("before"), QString())
                                            : query(to_, queryId_, QStringLiteral("after"), after_);
@@ -86,6 +88,7 @@ void XmppArchiveQuery::answered(const XmlElement &reply, bool ok) {
         fin.first = set ? set->childText(QStringLiteral("first")) : QString();
         fin.last = set ? set->childText(QStringLiteral("last")) : QString();
         fin.complete = !done || done->attr(QStringLiteral("complete")) == QLatin1String("true");
+        fin.results = heard_;
     } else if (reply.isNull()) {
         end = End::Ended;
     } else {

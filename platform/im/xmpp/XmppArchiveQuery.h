@@ -30,6 +30,7 @@ public:
         QString first;  // the archive id of the page's first message, or empty
         QString last;   // and of its last
         bool complete = true;  // nothing newer is left
+        qint64 results = 0;    // how many results the page brought (its last one's place in it)
     };
     using Done = std::function<void(End end, const Fin &fin)>;
 
@@ -39,8 +40,9 @@ public:
     // Asks for the page after the archive id `after`, or for the newest page when it is empty;
     // `done` hears how it ended. A page still asked for is given up.
     void ask(const QString &after, Done done);
-    // A result of the page asked for came (the archive is answering).
-    void heard();
+    // A result of the page asked for came (the archive is answering): its place in the page, from
+    // 1 (each ask of the page counts anew).
+    qint64 heard();
     // Nothing more is asked.
     void stop();
     // The query id of the page asked for, also while it waits to be asked again; empty when none.
@@ -65,6 +67,7 @@ private:
     Done done_;
     quint64 asks_ = 0;  // counts asks: only the latest one's answer counts
     int retryMs_ = 0;   // the wait before the next ask of this page
+    qint64 heard_ = 0;  // the results the latest ask brought
     QTimer timeout_;
     QTimer retry_;
 };

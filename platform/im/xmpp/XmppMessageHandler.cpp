@@ -165,8 +165,8 @@ bool XmppMessageHandler::handle(const XmlElement &stanza) {
         const QString queryId = result->attr(QStringLiteral("queryid"));
         if ((from.isEmpty() || from == session_.ownJid()) && !queryId.isEmpty() &&
             (queryId == archive_.queryId() || queryId == lookBackQueryId_)) {
-            if (queryId == archive_.queryId()) archive_.heard();
-            handleArchiveResult(*result, queryId == lookBackQueryId_);
+            const bool reading = queryId == archive_.queryId();
+            handleArchiveResult(*result, !reading, reading ? pageOrder_ + archive_.heard() : 0);
         }
         return true;
     }
@@ -194,7 +194,7 @@ QString XmppMessageHandler::stanzaId(const XmlElement &stanza, const QString &by
 }
 
 bool XmppMessageHandler::handleChat(const XmlElement &stanza, qint64 timestamp, const QString &serverId,
-                                    bool archived, bool lookingBack) {
+                                    bool archived, bool lookingBack, qint64 archiveOrder) {
     const QString fromAccount = session_.peerOf(XmppSession::bareOf(stanza.attr(QStringLiteral("from"))));
     const QString toJid = XmppSession::bareOf(stanza.attr(QStringLiteral("to")));
     if (fromAccount.isEmpty() || fromAccount == session_.account()) return false;
@@ -220,12 +220,13 @@ bool XmppMessageHandler::handleChat(const XmlElement &stanza, qint64 timestamp, 
     // Call signals are the call handler's; the room handler takes invitations.
     if (stanza.child(QStringLiteral("propose"), QStringLiteral("urn:xmpp:jingle-message:0"))) return false;
     deliver(stanza, fromAccount, session_.account(), EMChatTypeChat, timestamp, serverId, archived,
-            archived && (archiveFirstRun_ || lookingBack));
+            archived && (archiveFirstRun_ || lookingBack), archiveOrder);
     return true;
 }
 
 void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, const QString &to, int chatType,
-                                 qint64 timestamp, const QString &serverId, bool archived, bool firstLook) {
+                                 qint64 timestamp, const QString &serverId, bool archived, bool firstLook,
+                                 qint64 archiveOrder) {
     EMClient *client = session_.client();
     EMMessagePtr m = XmppMessageCodec::decode(stanza, from, to, EMChatType(chatType));
     const auto store = client->store();
@@ -234,6 +235,7 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
     // servers' time now (decode's).
     if (timestamp > 0) m->timestamp = timestamp;
     m->serverId = serverId;
+    m->archiveOrder = archived ? archiveOrder : 0;
     EMChatManager *chats = client->chatManager();
     const bool fromOurClient = stanza.child(QStringLiteral("em"), XmppMessageCodec::kOwnNs) != nullptr;
     // Ours asks only other clients for a receipt: every message of ours but a command gets one.
@@ -270,6 +272,7 @@ void XmppMessageHandler::deliver(const XmlElement &stanza, const QString &from, 
         // that awaits what it names may come again to find it.
         if (outcome == EMCommandOutcome::Done && !key.isEmpty()) commandDone(key);
     } else if (isDuplicate(*m, chatType == EMChatTypeChat ? from : to, *store, fromOurClient)) {
+        if (archived) placeAgain(archive, chatType == EMChatTypeChat ? from : to, serverId, timestamp, archiveOrder);
         return;
     } else {
         kept = chats->receiveMessage(m);
@@ -300,6 +303,16 @@ void XmppMessageHandler::taken(const QString &archive, bool kept) {
     if (!kept) session_.messageNotKept(archive);
     else if (inBurst_) burstArchives_.insert(archive);
     else session_.messagesKept();
+}
+
+void XmppMessageHandler::placeAgain(const QString &archive, const QString &conversation, const QString &serverId,
+                                    qint64 timestamp, qint64 archiveOrder) {
+    // Kept before by another road (live, offline storage, an earlier read a full disk cut short):
+    // it stands where the archive puts it among what this read keeps, whatever road kept it. A
+    // write the store refuses is read again, as a message it refused.
+    const auto store = session_.client()->store();
+    if (store && archiveOrder > 0 && timestamp > 0 && !serverId.isEmpty())
+        taken(archive, store->placeInArchive(conversation, serverId, timestamp, archiveOrder));
 }
 
 void XmppMessageHandler::burstBegins() {
@@ -425,16 +438,21 @@ void XmppMessageHandler::catchUp() {
     offlineDelivery_ = false;
     const QString last = session_.archivePosition(XmppSession::kOwnArchive);
     reading_ = true;
-    queryArchive(last, last.isEmpty(), session_.archiveReadMark(XmppSession::kOwnArchive));
+    queryArchive(last, last.isEmpty(), session_.archiveReadMark(XmppSession::kOwnArchive),
+                 session_.archiveOrder(XmppSession::kOwnArchive));
 }
 
 void XmppMessageHandler::readArchiveAgain() {
     if (!reading_) catchUp();
 }
 
-void XmppMessageHandler::queryArchive(const QString &after, bool firstRun, quint64 mark) {
+void XmppMessageHandler::queryArchive(const QString &after, bool firstRun, quint64 mark, qint64 order) {
     archiveFirstRun_ = firstRun;
-    archive_.ask(after, [this, firstRun, mark](XmppArchiveQuery::End end, const XmppArchiveQuery::Fin &fin) {
+    // The page's messages are counted on from the place of what it goes on from: a read that asks
+    // again from the same position counts them as the read before did. A first look counts on from
+    // the last place known, after everything read before.
+    pageOrder_ = order;
+    archive_.ask(after, [this, firstRun, mark, order](XmppArchiveQuery::End end, const XmppArchiveQuery::Fin &fin) {
         switch (end) {
         case XmppArchiveQuery::End::Ended:
             // Ended with the session: nothing more is asked, and the next session reads on from
@@ -443,7 +461,7 @@ void XmppMessageHandler::queryArchive(const QString &after, bool firstRun, quint
             return;
         case XmppArchiveQuery::End::Expired:
             // The archive no longer holds the position: its newest page instead.
-            queryArchive(QString(), true, mark);
+            queryArchive(QString(), true, mark, order);
             return;
         case XmppArchiveQuery::End::NoArchive:
             // No archive to read (a server without one): receipts need not wait for it. The
@@ -455,10 +473,11 @@ void XmppMessageHandler::queryArchive(const QString &after, bool firstRun, quint
         case XmppArchiveQuery::End::Answered:
             break;
         }
+        const qint64 reached = order + fin.results;
         if (!fin.last.isEmpty() && XmppMessageCodec::isPlainId(fin.last))
-            session_.setReadPosition(XmppSession::kOwnArchive, fin.last, mark);
+            session_.setReadPosition(XmppSession::kOwnArchive, fin.last, mark, reached);
         if (!firstRun && !fin.complete && !fin.last.isEmpty()) {
-            queryArchive(fin.last, false, mark);
+            queryArchive(fin.last, false, mark, reached);
             return;
         }
         archiveFirstRun_ = false;
@@ -482,7 +501,7 @@ void XmppMessageHandler::archiveEnded() {
     if ((!burstReceipts_.isEmpty() || !messageReceipts_.isEmpty()) && !receiptTimer_.isActive()) sendReceipts(false);
 }
 
-void XmppMessageHandler::handleArchiveResult(const XmlElement &result, bool lookingBack) {
+void XmppMessageHandler::handleArchiveResult(const XmlElement &result, bool lookingBack, qint64 archiveOrder) {
     const XmlElement *forwarded = result.child(QStringLiteral("forwarded"), kXmppNsForward);
     const XmlElement *message = forwarded ? forwarded->child(QStringLiteral("message")) : nullptr;
     if (!message) return;
@@ -499,14 +518,14 @@ void XmppMessageHandler::handleArchiveResult(const XmlElement &result, bool look
     if (session_.accountOf(XmppSession::bareOf(message->attr(QStringLiteral("from")))) == session_.account()) {
         if (!lookingBack)
             restoreSent(*message, session_.accountOf(XmppSession::bareOf(message->attr(QStringLiteral("to")))),
-                        EMChatTypeChat, stamp, serverId);
+                        EMChatTypeChat, stamp, serverId, archiveOrder);
     } else {
-        handleChat(*message, stamp, serverId, true, lookingBack);
+        handleChat(*message, stamp, serverId, true, lookingBack, archiveOrder);
     }
 }
 
 void XmppMessageHandler::restoreSent(const XmlElement &stanza, const QString &conversation, int chatType,
-                                      qint64 timestamp, const QString &serverId) {
+                                      qint64 timestamp, const QString &serverId, qint64 archiveOrder) {
     // What this account sent (from this device or another) is in its archives too (its own for
     // one-to-one messages, the room's for a circle's): a device that does not hold it yet (a new
     // one, or after the store was lost) takes it from there.
@@ -516,8 +535,12 @@ void XmppMessageHandler::restoreSent(const XmlElement &stanza, const QString &co
     EMMessagePtr m = XmppMessageCodec::decode(stanza, session_.account(), conversation, EMChatType(chatType));
     if (!m || m->bodyType() == EMMessageBodyTypeCmd) return;
     m->serverId = serverId;
+    m->archiveOrder = archiveOrder;
     // A message sent from here is kept under its wire id.
-    if (isDuplicate(*m, conversation, *store, true)) return;
+    if (isDuplicate(*m, conversation, *store, true)) {
+        placeAgain(archiveOf(chatType, conversation), conversation, serverId, timestamp, archiveOrder);
+        return;
+    }
     if (m->messageId.isEmpty() || store->message(m->messageId)) m->messageId = Uuid::create();
     else m->wireId.clear();
     m->conversationId = conversation;

@@ -28,13 +28,15 @@ public:
     // A message read from a room (live or from its archive); `archived` ones get no receipts.
     // `serverId`: the archive's id for it (empty when unknown), which tells a message that
     // came twice. `firstLook`: read from a device's first look at that archive (its newest page,
-    // for a new phone or a store started anew), whose commands are history.
+    // for a new phone or a store started anew), whose commands are history. `archiveOrder`: its
+    // place in the archive as the read counts it (EMMessage::archiveOrder), 0 when not read from
+    // an archive; one the store holds already takes its stamp and place from the read.
     void deliver(const XmlElement &stanza, const QString &from, const QString &to, int chatType, qint64 timestamp,
-                 const QString &serverId, bool archived, bool firstLook);
+                 const QString &serverId, bool archived, bool firstLook, qint64 archiveOrder = 0);
     // A message this account sent (from this device or another), read from an archive: stored
     // as sent in `conversation` when this device does not hold it yet (a new phone, a lost store).
     void restoreSent(const XmlElement &stanza, const QString &conversation, int chatType, qint64 timestamp,
-                     const QString &serverId);
+                     const QString &serverId, qint64 archiveOrder = 0);
     // A new session begins: what it brings moves no archive position until it caught up.
     void sessionStarting();
     // After the stream (re)started and the server flushed what waited offline.
@@ -77,16 +79,22 @@ private:
     // True when it was a message (or mark) from another account to this one.
     // `lookingBack`: read from the page before a first look (its commands are history too).
     bool handleChat(const XmlElement &stanza, qint64 timestamp, const QString &serverId, bool archived,
-                    bool lookingBack = false);
-    void handleArchiveResult(const XmlElement &result, bool lookingBack);
+                    bool lookingBack = false, qint64 archiveOrder = 0);
+    // `archiveOrder`: the result's place in the archive (0 for the page before a first look).
+    void handleArchiveResult(const XmlElement &result, bool lookingBack, qint64 archiveOrder);
     // One page of a read of the account's archive that began at `mark` (XmppSession::archiveReadMark),
     // after `after`, page by page to its end; a first run (no position) reads its newest page only,
-    // and then the commands of the page before it (lookBack).
-    void queryArchive(const QString &after, bool firstRun, quint64 mark);
+    // and then the commands of the page before it (lookBack). `order`: the place of `after` in the
+    // archive's order, from which the page's messages are counted.
+    void queryArchive(const QString &after, bool firstRun, quint64 mark, qint64 order);
     // A first look reads the newest page, whose messages a revocation on the page before may name
     // (a client that is not ours may send one before its message): that page's commands are read
     // as history too, so such a message is taken back whichever page its revocation lies on.
     void lookBack(const QString &before);
+    // A message the store holds, which a read of its archive brought again, takes the stamp and
+    // place the read gives it (EMMessageStore::placeInArchive).
+    void placeAgain(const QString &archive, const QString &conversation, const QString &serverId, qint64 timestamp,
+                    qint64 archiveOrder);
     // The archive a message of the chat type and conversation (or room) belongs to.
     [[nodiscard]] static QString archiveOf(int chatType, const QString &conversation);
     // A message was handed to the store (or a command acted on): not kept, its archive is read
@@ -108,6 +116,7 @@ private:
     XmppSession &session_;
     QHash<QString, EMError> bounced_;
     XmppArchiveQuery archive_;  // the read of the account's archive under way
+    qint64 pageOrder_ = 0;      // the place in the archive of what its page goes on from
     QString lookBackQueryId_;
     bool archiveFirstRun_ = false;
     bool caughtUp_ = false;  // this session has read the archive up to its end

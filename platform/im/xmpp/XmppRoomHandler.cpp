@@ -216,7 +216,7 @@ bool XmppRoomHandler::handlePresence(const XmlElement &presence) {
         it->joined = true;
         it->retryMs = 0;
         const QString last = session_.archivePosition(groupId);
-        catchUp(groupId, last, last.isEmpty(), session_.archiveReadMark(groupId));
+        catchUp(groupId, last, last.isEmpty(), session_.archiveReadMark(groupId), session_.archiveOrder(groupId));
         if (it->announce) {
             it->announce = false;
             const EMGroupPtr group = snapshot(groupId, *it);
@@ -247,28 +247,35 @@ void XmppRoomHandler::readArchiveAgain(const QString &groupId) {
     if (const auto read = reads_.constFind(groupId); read != reads_.constEnd() && (*read)->isAsking()) return;
     it->caughtUp = false;
     const QString last = session_.archivePosition(groupId);
-    catchUp(groupId, last, last.isEmpty(), session_.archiveReadMark(groupId));
+    catchUp(groupId, last, last.isEmpty(), session_.archiveReadMark(groupId), session_.archiveOrder(groupId));
 }
 
-void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool firstRun, quint64 mark) {
+void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool firstRun, quint64 mark,
+                              qint64 order) {
     std::shared_ptr<XmppArchiveQuery> &read = reads_[groupId];
     if (!read) read = std::make_shared<XmppArchiveQuery>(session_, session_.roomJid(groupId));
     if (firstRun) firstRunRooms_.insert(groupId);
     else firstRunRooms_.remove(groupId);
+    // The page's messages are counted on from the place of what it goes on from, as for the
+    // account's own archive (XmppMessageHandler::queryArchive).
+    if (const auto room = rooms_.find(groupId); room != rooms_.end()) room->pageOrder = order;
     // A page still asked for (a read before this stay in the room) is given up.
-    read->ask(after, [this, groupId, firstRun, mark](XmppArchiveQuery::End end, const XmppArchiveQuery::Fin &fin) {
+    read->ask(after, [this, groupId, firstRun, mark, order](XmppArchiveQuery::End end,
+                                                           const XmppArchiveQuery::Fin &fin) {
         firstRunRooms_.remove(groupId);
         // A read that ended with its session asks nothing more; a room left has nothing to read.
         if (end == XmppArchiveQuery::End::Ended || end == XmppArchiveQuery::End::NoArchive || !rooms_.contains(groupId))
             return;
         // The room no longer holds the position (expired): its newest page instead.
         if (end == XmppArchiveQuery::End::Expired) {
-            catchUp(groupId, QString(), true, mark);
+            catchUp(groupId, QString(), true, mark, order);
             return;
         }
-        if (!fin.last.isEmpty() && XmppMessageCodec::isPlainId(fin.last)) session_.setReadPosition(groupId, fin.last, mark);
+        const qint64 reached = order + fin.results;
+        if (!fin.last.isEmpty() && XmppMessageCodec::isPlainId(fin.last))
+            session_.setReadPosition(groupId, fin.last, mark, reached);
         if (!firstRun && !fin.complete && !fin.last.isEmpty()) {
-            catchUp(groupId, fin.last, false, mark);
+            catchUp(groupId, fin.last, false, mark, reached);
             return;
         }
         rooms_[groupId].caughtUp = true;
@@ -294,13 +301,14 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
         const bool reading = !queryId.isEmpty() && read != reads_.constEnd() && (*read)->queryId() == queryId;
         const bool lookingBack = !reading && !groupId.isEmpty() && lookBackQueries_.value(queryId) == groupId;
         if (!reading && !lookingBack) return !groupId.isEmpty();
-        // A result shows the archive answering: the page's time-out starts anew.
-        if (reading) (*read)->heard();
+        const auto room = rooms_.constFind(groupId);
+        // A result shows the archive answering: the page's time-out starts anew. Its place in the
+        // archive (none for the page before a first look).
+        const qint64 place = reading ? (*read)->heard() + (room != rooms_.constEnd() ? room->pageOrder : 0) : 0;
         const XmlElement *forwarded = result->child(QStringLiteral("forwarded"), QStringLiteral("urn:xmpp:forward:0"));
         const XmlElement *inner = forwarded ? forwarded->child(QStringLiteral("message")) : nullptr;
         if (!inner) return true;
         // The archive of a non-anonymous room keeps the real address the room saw.
-        const auto room = rooms_.constFind(groupId);
         const bool open = room != rooms_.constEnd() && room->nonAnonymous;
         const QString real = open ? speakerOf(realJidIn(*inner), XmppSession::resourceOf(inner->attr(QStringLiteral("from")))) : QString();
         const bool firstRun = lookingBack || firstRunRooms_.contains(groupId);
@@ -313,13 +321,13 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
             if (!command)
                 session_.messages().restoreSent(*inner, groupId, EMChatTypeGroupChat,
                                                 XmppMessageHandler::delayStamp(*forwarded),
-                                                serverId.size() <= 256 ? serverId : QString());
+                                                serverId.size() <= 256 ? serverId : QString(), place);
             return true;
         }
         if (command && real.isEmpty()) return true;
         session_.messages().deliver(*inner, real.isEmpty() ? XmppSession::bareOf(from) + QLatin1Char('/') + XmppSession::resourceOf(inner->attr(QStringLiteral("from"))) : real,
                                     groupId, EMChatTypeGroupChat, XmppMessageHandler::delayStamp(*forwarded),
-                                    serverId.size() <= 256 ? serverId : QString(), true, firstRun);
+                                    serverId.size() <= 256 ? serverId : QString(), true, firstRun, place);
         return true;
     }
     if (message.attr(QStringLiteral("type")) != QLatin1String("groupchat")) return false;

@@ -64,6 +64,7 @@ private:
         bool announce = false;  // raise "joined" once the room lets us in
         bool nonAnonymous = false;  // the room gives every occupant's real address
         bool caughtUp = false;      // this stay has read the room's archive to its end
+        qint64 pageOrder = 0;       // the place in its archive of what the page read goes on from
         bool checkingRemoval = false;  // the roster dropped the room: whether it still exists is asked
         QHash<QString, QString> senders;  // nickname -> the account the occupant speaks as
         QSet<QString> occupants;          // accounts of the people in the room
@@ -75,8 +76,9 @@ private:
     void rejoinLater(const QString &groupId);
     // One page of a read of the room's archive that began at `mark` (XmppSession::archiveReadMark),
     // after `after`, page by page to its end; a first run (no position) reads its newest page only,
-    // and then the commands of the page before it (lookBack).
-    void catchUp(const QString &groupId, const QString &after, bool firstRun, quint64 mark);
+    // and then the commands of the page before it (lookBack). `order`: the place of `after` in the
+    // archive's order, from which the page's messages are counted (EMMessage::archiveOrder).
+    void catchUp(const QString &groupId, const QString &after, bool firstRun, quint64 mark, qint64 order);
     // A first look reads the newest page, whose messages a revocation on the page before may name
     // (a client that is not ours may send one before its message): that page's commands are read
     // as history too, so such a message is taken back whichever page its revocation lies on.

@@ -544,10 +544,15 @@ quint64 XmppSession::archiveReadMark(const QString &archive) const {
     return losses_.value(archive).lost;
 }
 
-void XmppSession::setReadPosition(const QString &archive, const QString &position, quint64 mark) {
+qint64 XmppSession::archiveOrder(const QString &archive) const {
+    const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr;
+    return store ? store->archivePositionOrder(archive) : 0;
+}
+
+void XmppSession::setReadPosition(const QString &archive, const QString &position, quint64 mark, qint64 order) {
     if (losses_.value(archive).lost != mark) return;
     if (const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr)
-        store->setArchivePosition(archive, position);
+        store->setArchivePosition(archive, position, order);
 }
 
 void XmppSession::archiveReadEnded(const QString &archive, quint64 mark) {

@@ -89,6 +89,9 @@ public:
     // has none, and its archives are read from their newest page again.
     static inline const QString kOwnArchive = QStringLiteral("own");
     [[nodiscard]] QString archivePosition(const QString &archive) const;
+    // The position's place in the archive's order (EMMessage::archiveOrder): a read from the
+    // position counts the archive's messages on from there.
+    [[nodiscard]] qint64 archiveOrder(const QString &archive) const;
     // The live stream moves a position (an empty one removes it); not while a message of the
     // archive is held (below).
     void setArchivePosition(const QString &archive, const QString &position);
@@ -104,9 +107,9 @@ public:
     // A read of the archive begins: the mark it carries to its end, which tells whether anything of
     // the archive was lost meanwhile.
     [[nodiscard]] quint64 archiveReadMark(const QString &archive) const;
-    // The position moves with what a read that began at `mark` brought, unless something of the
-    // archive was lost since.
-    void setReadPosition(const QString &archive, const QString &position, quint64 mark);
+    // The position (and its place in the archive's order) moves with what a read that began at
+    // `mark` brought, unless something of the archive was lost since.
+    void setReadPosition(const QString &archive, const QString &position, quint64 mark, qint64 order);
     // The read that began at `mark` has read the archive to its end: with nothing lost since,
     // everything of it is kept, and the archive is held no more.
     void archiveReadEnded(const QString &archive, quint64 mark);

@@ -502,6 +502,118 @@ TEST(EMMessageStoreTest, aReplacementIsOneCommitAndTheFullDiskRefusesItWhole) {
     EXPECT_TRUE(store.wasDeleted(conversation, QString(), "110002", "m-2-wire"));
 }
 
+// Messages of the same time stand in the order the server's archive gave them (their place in it),
+// whichever order the store took them in: in the conversation read both ways, from any of its
+// messages, and as its latest. One no archive read brought (place 0) stands before those of its
+// time that one did, in the order taken in; a read that brings again one kept before places it
+// where the archive puts it. An archive's position keeps its place: a read sets it, the live stream
+// moves it one on.
+TEST(EMMessageStoreTest, messagesOfOneTimeStandInTheArchivesOrderWhicheverReadKeptThem) {
+    const QString path = messageStorePath();
+    EMMessageStore store;
+    ASSERT_TRUE(store.open(path));
+    const QString conversation = QStringLiteral("110002");
+    constexpr qint64 second = 1765958400999;
+    const auto message = [&](const QString &id, qint64 timestamp, qint64 place) {
+        auto m = storedMessage(id, EMMessageDirectionReceive, EMMessageStatusSucceed);
+        m->from = conversation;
+        m->body = EMTextMessageBody{id};
+        m->timestamp = timestamp;
+        m->archiveOrder = place;
+        m->serverId = QStringLiteral("s-") + id;
+        return m;
+    };
+    ASSERT_TRUE(store.createConversation(conversation, 0));
+    // A first read keeps Q1, Q2 and Q5 (Q3 and Q4 could not be kept); then one comes live in the
+    // second before, and one from offline storage in the same second; a later read keeps Q3 and Q4.
+    for (const EMMessagePtr &m : {message("Q1", second, 101), message("Q2", second, 102), message("Q5", second, 105),
+                                  message("live", second - 400, 0), message("offline", second, 0),
+                                  message("Q3", second, 103), message("Q4", second, 104)}) {
+        ASSERT_TRUE(store.saveMessage(m));
+    }
+    const auto texts = [](const QList<EMMessagePtr> &messages) {
+        QStringList out;
+        for (const EMMessagePtr &m : messages) out << m->bodyAs<EMTextMessageBody>()->text;
+        return out;
+    };
+    EXPECT_EQ(texts(store.loadMessages(conversation, QString(), 10, true)),
+              (QStringList{"live", "offline", "Q1", "Q2", "Q3", "Q4", "Q5"}));
+    EXPECT_EQ(texts(store.loadMessages(conversation, QString(), 3, false)), (QStringList{"live", "offline", "Q1"}));
+    EXPECT_EQ(texts(store.loadMessages(conversation, QStringLiteral("Q2"), 2, false)), (QStringList{"Q3", "Q4"}));
+    EXPECT_EQ(texts(store.loadMessages(conversation, QStringLiteral("Q5"), 2, true)), (QStringList{"Q3", "Q4"}));
+    EXPECT_EQ(store.latestMessage(conversation)->messageId, QStringLiteral("Q5"));
+    EXPECT_EQ(store.conversationSummaries().at(0).latestMessage->messageId, QStringLiteral("Q5"));
+
+    // A read brings the offline one again as the archive's 106th.
+    const EMMessagePtr offline = store.message(QStringLiteral("offline"));
+    ASSERT_TRUE(store.placeInArchive(conversation, QStringLiteral("s-offline"), second, 106));
+    EXPECT_EQ(offline->archiveOrder, 106) << "the message in memory follows";
+    EXPECT_TRUE(store.placeInArchive(conversation, QStringLiteral("s-unknown"), second, 107));
+    store.close();
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(texts(store.loadMessages(conversation, QString(), 10, true)),
+              (QStringList{"live", "Q1", "Q2", "Q3", "Q4", "Q5", "offline"}));
+    EXPECT_EQ(store.latestMessage(conversation)->messageId, QStringLiteral("offline"));
+
+    EXPECT_EQ(store.archivePositionOrder(QStringLiteral("own")), 0);
+    ASSERT_TRUE(store.setArchivePosition(QStringLiteral("own"), QStringLiteral("s-Q5"), 105));
+    ASSERT_TRUE(store.setArchivePosition(QStringLiteral("own"), QStringLiteral("s-live")));
+    EXPECT_EQ(store.archivePosition(QStringLiteral("own")), QStringLiteral("s-live"));
+    EXPECT_EQ(store.archivePositionOrder(QStringLiteral("own")), 106);
+}
+
+// A history written before the store kept where the archive put its messages keeps its rows in
+// their order (equal times as they were taken in) and its positions; what a read keeps after it
+// stands after them.
+TEST(EMMessageStoreTest, aHistoryWrittenBeforeTheArchivesOrderWasKeptKeepsItsOrder) {
+    const QString path = messageStorePath();
+    {
+        sqlite3 *old = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &old), SQLITE_OK);
+        QByteArray sql =
+            "PRAGMA journal_mode=WAL; PRAGMA user_version=1234;"
+            "CREATE TABLE conversations(conversationId TEXT PRIMARY KEY, type INTEGER NOT NULL DEFAULT 0,"
+            " unreadCount INTEGER NOT NULL DEFAULT 0);"
+            "CREATE TABLE messages(seq INTEGER PRIMARY KEY, messageId TEXT NOT NULL UNIQUE,"
+            " conversationId TEXT NOT NULL, fromUser TEXT, toUser TEXT, chatType INTEGER,"
+            " direction INTEGER, timestamp INTEGER, localTime INTEGER, isRead INTEGER,"
+            " isReadAcked INTEGER, isDeliverAcked INTEGER, status INTEGER, ext TEXT,"
+            " bodyType INTEGER, body TEXT, wireId TEXT, serverId TEXT);"
+            "CREATE INDEX messages_by_time ON messages(conversationId, timestamp);"
+            "CREATE TABLE archive_positions(archive TEXT PRIMARY KEY, position TEXT NOT NULL);"
+            "INSERT INTO archive_positions VALUES('own', 'srv-old');"
+            "INSERT INTO conversations(conversationId, type) VALUES('110002', 0);";
+        // Three of one second, taken in as 3, 1, 2, and one of an earlier second taken in last.
+        int seq = 0;
+        for (const auto &[id, time] : {std::pair{"old-3", 7000}, std::pair{"old-1", 7000}, std::pair{"old-2", 7000},
+                                       std::pair{"old-0", 6000}}) {
+            sql += QStringLiteral("INSERT INTO messages VALUES(%1, '%2', '110002', '110002', '110001', 0, 1, %3, 0, 1,"
+                                  " 0, 0, 2, '{}', 1, '{\"text\":\"%2\"}', '', 'srv-%2');")
+                       .arg(++seq)
+                       .arg(QLatin1String(id))
+                       .arg(time)
+                       .toUtf8();
+        }
+        ASSERT_EQ(sqlite3_exec(old, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(old);
+        sqlite3_close(old);
+    }
+    EMMessageStore store;
+    ASSERT_TRUE(store.open(path));
+    auto fresh = storedMessage(QStringLiteral("new-1"), EMMessageDirectionReceive, EMMessageStatusSucceed);
+    fresh->from = QStringLiteral("110002");
+    fresh->body = EMTextMessageBody{QStringLiteral("new-1")};
+    fresh->timestamp = 7000;
+    fresh->archiveOrder = 1;
+    ASSERT_TRUE(store.saveMessage(fresh));
+    QStringList texts;
+    for (const EMMessagePtr &m : store.loadMessages(QStringLiteral("110002"), QString(), 10, true)) {
+        texts << m->bodyAs<EMTextMessageBody>()->text;
+    }
+    EXPECT_EQ(texts, (QStringList{"old-0", "old-3", "old-1", "old-2", "new-1"}));
+    EXPECT_EQ(store.archivePosition(QStringLiteral("own")), QStringLiteral("srv-old"));
+    EXPECT_EQ(store.archivePositionOrder(QStringLiteral("own")), 0);
+}
+
 // A message taken into a conversation (its row made when new) and a conversation deleted with its
 // messages each cost one commit, and what they wrote is all there.
 TEST(EMMessageStoreTest, aMessageTakenInAndAConversationDeletedAreOneCommitEach) {
