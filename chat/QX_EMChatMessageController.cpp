@@ -1202,14 +1202,18 @@ void QX_EMChatMessageController::loadDocument(const QString &path, QWidget *view
         text->setPlainText(QX_MessageClickHandle::readTextFile(path));
         text->setGeometry(0, 0, overlay->width(), overlay->height());
     } else if (fileType == 7) {
-        // The size from the file's header; the picture itself is decoded off the main thread, and
-        // one larger than a screen shows is left out.
+        // The size from the file's header; the picture itself is decoded off the main thread. One
+        // larger than a screen shows, damaged or no picture keeps the placeholder, at the
+        // placeholder's own size where the file says no size.
         QFile file(path);
         const QSize size = file.open(QIODevice::ReadOnly) ? ImageDecoder::readHeader(&file).shown : QSize();
-        const QSizeF fitted = QX_MessageClickHandle::fittedImageSize(size.isValid() ? size : QSize(0, 0), screen);
+        const QPixmap placeholder = Images::named(QStringLiteral("default_imageview.jpg"));
+        const QSizeF fitted =
+            QX_MessageClickHandle::fittedImageSize(size.isEmpty() ? placeholder.deviceIndependentSize().toSize() : size, screen);
         auto *picture = new ImageView(overlay);
         picture->setObjectName(QStringLiteral("fileImageView"));
-        picture->setImageWithFile(path);
+        picture->setContentMode(ImageView::ContentMode::ScaleAspectFit);
+        picture->setImageWithFile(path, placeholder);
         picture->setGeometry(QRectF((screen.width() - fitted.width()) / 2,
                                     (contentRect().height() - fitted.height()) / 2, fitted.width(),
                                     fitted.height())

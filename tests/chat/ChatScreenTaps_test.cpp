@@ -11,7 +11,10 @@
 #include "messages/QX_UserBookController.h"
 #include "platform/foundation/Container.h"
 #include "platform/im/EMChatManager.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
 #include "platform/ui/NavigationController.h"
+#include "tests/support/Pictures.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -225,6 +228,51 @@ TEST_F(ChatScreenTapsTest, PicturesFitTheScreenAndTextFilesReadInEitherEncoding)
     EXPECT_TRUE(input->hasFocus());
     ui::pressKeys(QStringLiteral("c"));
     EXPECT_EQ(input->toPlainText(), QStringLiteral("abc"));
+}
+
+// A picture file opened from its message shows the picture fitted to the screen; one the decoder
+// refuses (an interlaced PNG of 5600 x 5600), a damaged one or a file that is no picture shows the
+// placeholder, never an empty page.
+TEST_F(ChatScreenTapsTest, APictureFileShowsItsPictureOrThePlaceholder) {
+    QImage red(300, 150, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QPixmap placeholder = Images::named(QStringLiteral("default_imageview.jpg"));
+    const QSize placeholderSize = placeholder.deviceIndependentSize().toSize();
+    struct FileCase {
+        const char *name;
+        QByteArray bytes;
+        bool shown;      // the picture, else the placeholder
+        QSize framed;
+    };
+    const FileCase cases[] = {
+        {"red.png", ui::encoded(red, "png"), true, {300, 150}},
+        {"bomb.png", ui::rgbPng({5600, 5600}, true), false, {375, 375}},
+        {"cut.png", ui::encoded(red, "png").left(80), false, {300, 150}},
+        {"notes.png", QByteArray("not a picture"), false, placeholderSize},
+    };
+    for (const FileCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Container::tmp() + QLatin1Char('/') + QString::fromLatin1(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        chat_->loadDocument(path, nullptr, 7);
+        ui::processEvents();
+        ASSERT_NE(chat_->fileMessageShow(), nullptr);
+        auto *picture = chat_->fileMessageShow()->findChild<ImageView *>(QStringLiteral("fileImageView"));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(ui::waitFor([picture] { return !picture->isLoading(); }, 10000, "the file's picture"));
+        EXPECT_EQ(picture->size(), c.framed);
+        if (c.shown) {
+            EXPECT_EQ(picture->grab().toImage().pixelColor(picture->rect().center()), QColor(Qt::red));
+        } else {
+            EXPECT_EQ(picture->image().cacheKey(), placeholder.cacheKey());
+        }
+        chat_->backClick();
+        ui::processEvents();
+        EXPECT_EQ(chat_->fileMessageShow(), nullptr);
+    }
 }
 
 TEST_F(ChatScreenTapsTest, OwnAvatarSaysSoAndOthersOpenThePersonScreen) {
