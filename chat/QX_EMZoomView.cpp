@@ -47,6 +47,7 @@ QX_EMZoomView::QX_EMZoomView(const QRectF &frame, ImageView *imageView, const QR
     QPointer<QX_EMZoomView> self(this);
     const auto framed = [self](const QPixmap &picture) {
         if (self && !picture.isNull()) {
+            self->picture_ = picture;
             self->frameByPicture(picture.deviceIndependentSize().toSize());
         }
     };
@@ -138,8 +139,10 @@ void QX_EMZoomView::alertViewClickedButtonAtIndex(int index) {
 void QX_EMZoomView::saveImage() {
     // The album gets the picture itself, not the page's copy of a screen's size: decoded again
     // from its file (the image cache's for an address) within the decoder's bounds, off the main
-    // thread. What the page shows is saved when that file cannot be had.
-    const QImage shown = iconImageView_ ? iconImageView_->image().toImage() : QImage();
+    // thread. The page's copy is saved when that file cannot be had, but only a picture the page
+    // got: a page showing its placeholder (the picture refused, damaged or missing) saves nothing
+    // and says so, never the placeholder as the picture.
+    const QImage shown = picture_.toImage();
     const QString file = urlString_.contains(QLatin1String("https://"))
                              ? ImageLoader::shared().cachePathForURL(QUrl(urlString_))
                              : urlString_;

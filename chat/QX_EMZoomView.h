@@ -73,4 +73,6 @@ private:
     QPointer<ViewController> presenter_;
     QPointer<AlertController> saveAlert_;
     QString urlString_;
+    // The picture the page got (null while it shows its placeholder).
+    QPixmap picture_;
 };

@@ -1,6 +1,7 @@
 #include "uikit/LTPhotoView.h"
 
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Images.h"
 #include "uikit/QX_ZoomScrollView.h"
 #include "uikit/TextMeasure.h"
 
@@ -68,7 +69,9 @@ void LTPhotoView::layoutPage() {
 void LTPhotoView::setUrl(const QString &url) {
     url_ = url;
     imageView_->setContentMode(ImageView::ContentMode::ScaleAspectFit);
-    imageView_->setImageWithURL(url);
+    // The viewers' placeholder shows while the picture loads and stays when it fails or is refused,
+    // never an empty page.
+    imageView_->setImageWithURL(url, Images::named(QStringLiteral("tupian")));
 }
 
 void LTPhotoView::tapHandler(const QPointF &point) {

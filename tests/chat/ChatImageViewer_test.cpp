@@ -322,6 +322,16 @@ TEST_F(ChatImageViewerTest, HugePicturesShowAtWhatTheViewerShowsAndBombsAsMissin
     EXPECT_EQ(viewer()->pageAt(0)->iconImageView()->image().size(), QSize(1000, 1000));
     EXPECT_EQ(viewer()->pageAt(1)->iconImageView()->image().cacheKey(), Images::named(QStringLiteral("tupian")).cacheKey());
     EXPECT_EQ(viewer()->visiblePage(), 0);
+
+    // Saving the refused one saves nothing and says so: never the page's placeholder as the picture.
+    ui::dragScrollView(viewer()->groudSrollView(), QPoint(375, 0));
+    ASSERT_TRUE(ui::waitFor([this] { return viewer()->visiblePage() == 1; }));
+    ASSERT_TRUE(ui::longPress(viewer()->pageAt(1)->iconImageView(), 800));
+    ui::processEvents();
+    ASSERT_TRUE(ui::tapAlertAction(QStringLiteral("保存图片")));
+    ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 10000, "the save's answer"));
+    EXPECT_EQ(ui::visibleNotices(), QStringList{QStringLiteral("保存图片失败")});
+    EXPECT_TRUE(QDir(PhotoAlbum::picturesFolder()).entryList(QDir::Files).isEmpty());
 }
 
 // The bubble of a picture whose file the server no longer has shows the placeholder, and its

@@ -1,7 +1,8 @@
 // Pictures of the shapes that cost the most once a view scales them (a row of 60000 pixels, a
-// column of 100000), sent as a picture message, a video's thumbnail, a card's or a second-hand
-// item's picture, and opened in the viewers: each view shows what it can of them within a few
-// megabytes on every phone size, never the whole picture enlarged to cover it.
+// column of 100000), sent as a picture message, a video's thumbnail, a card's, a second-hand
+// item's, a conversation's or a job seeker's honour's picture, and opened in the viewers (zoomed in
+// as far as they go): each view shows what it can of them within a few megabytes on every phone
+// size, never the whole picture enlarged to cover it, and one it refuses keeps its placeholder.
 #include "ChatRenderFixture.h"
 #include "PeakMemory.h"
 #include "Pictures.h"
@@ -10,6 +11,8 @@
 #include "chat/QX_EMChatMTCMapVideoTypeView.h"
 #include "chat/QX_EMChatMTabCellPictureTypeView.h"
 #include "chat/QX_EMZoomView.h"
+#include "jobs/QX_FindJobHarvestHonourView.h"
+#include "messages/QX_MessageCell.h"
 #include "platform/foundation/Container.h"
 #include "platform/net/ImageLoader.h"
 #include "platform/ui/ImageDecoder.h"
@@ -20,6 +23,7 @@
 #include "trade/home/QX_TradeSellCell.h"
 #include "uikit/LTPhotoView.h"
 #include "uikit/QX_IconTapScrollView.h"
+#include "uikit/QX_ZoomScrollView.h"
 
 #include <QFile>
 
@@ -56,12 +60,16 @@ protected:
 };
 
 TEST_F(ChatPictureShapesTest, EveryViewShowsExtremeShapesWithinTheMemoryOfWhatItShows) {
-    const QSize shapes[] = {{60000, 1}, {1, 60000}, {100000, 2}, {2, 100000}, {1, 1}};
+    // The last is refused by every view: an interlaced PNG of 5600 x 5600 would be decoded whole
+    // (120 MB), and a view keeps its placeholder instead of going white.
+    const QSize shapes[] = {{60000, 1}, {1, 60000}, {100000, 2}, {2, 100000}, {1, 1}, {5600, 5600}};
+    const QSize refusedShape(5600, 5600);
     TestServer server;
     QStringList files;
     QStringList addresses;
     for (const QSize shape : shapes) {
-        const QByteArray png = ui::encoded(chatShapeBanded(shape), "png");
+        const QByteArray png =
+            shape == refusedShape ? ui::rgbPng(shape, true) : ui::encoded(chatShapeBanded(shape), "png");
         const QString name = QStringLiteral("shape-%1x%2.png").arg(shape.width()).arg(shape.height());
         QFile file(Container::tmp() + QLatin1Char('/') + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -87,10 +95,16 @@ TEST_F(ChatPictureShapesTest, EveryViewShowsExtremeShapesWithinTheMemoryOfWhatIt
             QPointer<ImageView> view;
             qint64 mostPixels;   // what the view may hold of the picture
             bool middleIsBand;   // the picture covers the view: its middle shows
+            bool refused = false;
+            // What the view showed as it asked for the picture, while it waited for it (0 where it
+            // had it at once from a cache).
+            qint64 placeholder = 0;
         };
         QList<Shown> shown;
+        QList<QPointer<QX_EMZoomView>> viewerPages;
         for (int i = 0; i < int(std::size(shapes)); ++i) {
             const QString shape = QStringLiteral(" of %1x%2").arg(shapes[i].width()).arg(shapes[i].height());
+            const qsizetype firstOfShape = shown.size();
             auto *bubble = new QX_EMChatMTabCellPictureTypeView(QRectF(10, 10, 200, 200), 0, false, root_);
             bubble->setEMChatMessageTabCellViewWithMessage(
                 messages_.image(shapes[i].width(), shapes[i].height(), false, files.at(i)));
@@ -127,12 +141,40 @@ TEST_F(ChatPictureShapesTest, EveryViewShowsExtremeShapesWithinTheMemoryOfWhatIt
             auto *photo = new LTPhotoView(page, root_);
             photo->setUrl(addresses.at(i));
             shown.append({QStringLiteral("photo browser") + shape, photo->imageView(), zoomedPixels, false});
+
+            // A conversation's row in the list, its circle's icon at the address.
+            auto *row = new QX_MessageCell;
+            row->setParent(root_);
+            row->setGeometry(0, 0, screen.width(), 70);
+            QX_MessageCellModel conversation;
+            conversation.friendName = t("圈子");
+            conversation.icon = addresses.at(i);
+            conversation.chatSign = QStringLiteral("groupChat");
+            row->setMessageModel(conversation);
+            auto *icon = row->findChild<ImageView *>(QStringLiteral("iconImg"));
+            shown.append({QStringLiteral("conversation row") + shape, icon, screenPixels, true});
+
+            // A job seeker's honours: their pictures side by side.
+            QX_FindJobPreviewRow honours;
+            honours.honour = true;
+            honours.honourText = t("优秀学生干部");
+            honours.picPath = addresses.at(i);
+            auto *honour = new QX_FindJobHarvestHonourView(QRect(0, 100, screen.width(), 250), honours, root_);
+            shown.append({QStringLiteral("job honour") + shape, honour->findChild<ImageView *>(), screenPixels, false});
             for (QWidget *view : {static_cast<QWidget *>(bubble), static_cast<QWidget *>(video),
                                   static_cast<QWidget *>(card), static_cast<QWidget *>(item),
                                   static_cast<QWidget *>(viewerPage), static_cast<QWidget *>(avatar),
-                                  static_cast<QWidget *>(photo)}) {
+                                  static_cast<QWidget *>(photo), static_cast<QWidget *>(row),
+                                  static_cast<QWidget *>(honour)}) {
                 view->show();
             }
+            for (qsizetype s = firstOfShape; s < shown.size(); ++s) {
+                ASSERT_TRUE(shown[s].view) << shown[s].what.toStdString();
+                shown[s].refused = shapes[i] == refusedShape;
+                shown[s].placeholder =
+                    shown[s].refused || shown[s].view->isLoading() ? shown[s].view->image().cacheKey() : 0;
+            }
+            viewerPages.append(viewerPage);
         }
         ASSERT_TRUE(ui::waitFor(
             [&] {
@@ -140,15 +182,28 @@ TEST_F(ChatPictureShapesTest, EveryViewShowsExtremeShapesWithinTheMemoryOfWhatIt
                                     [](const Shown &s) { return s.view && s.view->isLoading(); });
             },
             30000, "every view's picture"));
-        // Drawn as the user sees them.
+        // Drawn as the user sees them, the viewer's pages also zoomed in as far as they go.
+        (void)window_->grab();
+        for (const QPointer<QX_EMZoomView> &viewerPage : std::as_const(viewerPages)) {
+            ASSERT_TRUE(viewerPage);
+            viewerPage->scrollView()->setZoomScale(QX_EMZoomView::kMaximumZoom, false);
+            const QSize content = viewerPage->scrollView()->contentSize();
+            EXPECT_LE(content.width(), qCeil(screen.width() * QX_EMZoomView::kMaximumZoom));
+            EXPECT_LE(content.height(), qCeil(screen.height() * QX_EMZoomView::kMaximumZoom));
+        }
         (void)window_->grab();
         for (const Shown &s : std::as_const(shown)) {
             SCOPED_TRACE(s.what.toStdString());
             ASSERT_TRUE(s.view);
             const QSize picture = s.view->image().size();
             EXPECT_FALSE(s.view->image().isNull());
-            EXPECT_LE(qint64(picture.width()) * picture.height(), s.mostPixels);
-            if (s.middleIsBand) {
+            if (s.refused) {
+                EXPECT_EQ(s.view->image().cacheKey(), s.placeholder);
+            } else {
+                EXPECT_LE(qint64(picture.width()) * picture.height(), s.mostPixels);
+                EXPECT_NE(s.view->image().cacheKey(), s.placeholder);
+            }
+            if (s.middleIsBand && !s.refused) {
                 EXPECT_EQ(chatShapeMiddle(s.view), band);
             }
         }
