@@ -28,6 +28,9 @@ QCache<QString, QPixmap> &chatLocalImageCache() {
 // nobody waits for any more is not started.
 struct ChatLocalImageWaiter {
     QPointer<ImageView> view;
+    // The view as an object, to know it by as it goes: a widget tells it is going from its own
+    // destructor, when it is no longer an ImageView and `view` not yet null.
+    const QObject *identity = nullptr;
     quint64 ticket = 0;
 };
 class ChatLocalImageDecode final : public QObject {
@@ -59,9 +62,9 @@ ChatLocalImageDecode::~ChatLocalImageDecode() {
 }
 
 void ChatLocalImageDecode::wait(ImageView *view, quint64 ticket) {
-    waiters_.append({view, ticket});
+    waiters_.append({view, view, ticket});
     QObject::connect(view, &QObject::destroyed, this, [this](QObject *gone) {
-        waiters_.removeIf([gone](const ChatLocalImageWaiter &w) { return w.view.isNull() || w.view.data() == gone; });
+        waiters_.removeIf([gone](const ChatLocalImageWaiter &w) { return w.identity == gone || w.view.isNull(); });
         if (waiters_.isEmpty()) {
             deleteLater();
         }

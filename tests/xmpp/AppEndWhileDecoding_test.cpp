@@ -1,11 +1,13 @@
 // The app asked to end (SIGTERM from the desktop, or its window closed) while pictures are being
 // decoded: the decodes waiting are dropped and those under way cut short before the application
-// and the static objects go, so the app ends in order, with status 0, whatever the moment, also
-// with its memory bounded. The whole app in a process of its own (tests/xmpp/peer/AppPeer.cpp).
+// and the static objects go, so the app ends in order, with status 0, within two seconds, whatever
+// the moment, with its address space bounded. The whole app in a process of its own
+// (tests/xmpp/peer/AppPeer.cpp).
 #include "TwoPhonesFixture.h"
 
 #include "Pictures.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -68,12 +70,17 @@ TEST(AppEndWhileDecoding, TheAppEndsInOrderWhenAskedWithPicturesBeingDecoded) {
                 },
                 two_phones::kTwoPhonesAnswerMs, "a decode under way after one has ended"));
         }
+        QElapsedTimer asked;
+        asked.start();
         if (c.way == Way::Signal) {
             phone.terminate();
         } else {
             ASSERT_EQ(phone.ask(QStringLiteral("closewindow")), QStringLiteral("closing"));
         }
         EXPECT_EQ(phone.ended(), 0);
+        // Within two seconds of being asked (the harness's scale for a loaded machine aside): the
+        // end waits a second at most for the decodes under way.
+        EXPECT_LE(asked.elapsed(), ui::scaledMs(2000));
         const std::string log = phone.logTail();
         EXPECT_EQ(log.find("AddressSanitizer"), std::string::npos) << log;
         EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
