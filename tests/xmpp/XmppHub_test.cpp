@@ -99,6 +99,7 @@ protected:
         XmppSettings phone = settings_;
         wiretap_ = std::make_shared<XmppWiretap>(XmppStreams::server());
         phone.streams = wiretap_;
+        tunePhone(phone);
         XmppSessions::install(phone);
         EMTransport::setDefaultTransport(new EMXmppTransport(phone));
         open(kXmppHubMe);
@@ -113,6 +114,8 @@ protected:
     }
     // Runs before the phone signs in to the messaging server (its account made).
     virtual void beforeSignIn() {}
+    // May change the phone's messaging settings before its transport is made.
+    virtual void tunePhone(XmppSettings &phone) { Q_UNUSED(phone) }
     void TearDown() override {
         resetHub();
         EMTransport::setDefaultTransport(nullptr);
@@ -646,15 +649,43 @@ TEST_F(XmppHubForgedAnswers, AnswersFromAnotherAccountChangeNothing) {
 // client, which takes them, so they wait in the archive only) or in their circle. The revocation
 // lies just before the newest page of the archive (the server gives 50 at most), which holds the
 // message: the phone's first look reads that page, and the message is taken back all the same,
-// with its band in its place.
-class XmppHubRevokedBeforeItsPage : public XmppHub, public ::testing::WithParamInterface<bool> {
+// with its band in its place. So it is when the look at the page before fails once: refused for
+// now (type 'wait'), refused with internal-server-error, not answered, or its answer lost with the
+// stream. None of that is the archive's word that it no longer holds the page: the same page is
+// asked again (at once on the stream that comes back), the revocation acted on once, and the
+// archive's newest page is not read anew.
+enum class LookBackFault { None, Wait, InternalError, NoAnswer, StreamLost };
+
+struct LookBackCase {
+    const char *name;
+    bool circle;
+    LookBackFault fault;
+};
+
+void PrintTo(const LookBackCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class XmppHubRevokedBeforeItsPage : public XmppHub, public ::testing::WithParamInterface<LookBackCase> {
 protected:
     static inline const QString kCircle = QStringLiteral("1000000000212");
 
-    [[nodiscard]] bool inCircle() const { return GetParam(); }
+    [[nodiscard]] bool inCircle() const { return GetParam().circle; }
+    [[nodiscard]] LookBackFault fault() const { return GetParam().fault; }
     [[nodiscard]] QString conversation() const { return inCircle() ? kCircle : kXmppHubPeer; }
     [[nodiscard]] EMConversationType conversationType() const {
         return inCircle() ? EMConversationTypeGroupChat : EMConversationTypeChat;
+    }
+
+    void tunePhone(XmppSettings &phone) override {
+        // A look not answered is asked again after the messaging time-out: a short one, or (when
+        // the stream is lost) one longer than the test, so only the stream's return asks again.
+        phone.signInTimeoutMs = ui::scaledMs(fault() == LookBackFault::StreamLost ? 600000 : 2000);
+        if (fault() == LookBackFault::StreamLost) {
+            relays_.push_back(std::make_unique<TcpRelay>(settings_.port));
+            relay_ = relays_.back().get();
+            phone.port = relay_->port();
+        }
     }
 
     void beforeSignIn() override {
@@ -690,14 +721,69 @@ protected:
         if (!inCircle()) {
             ASSERT_TRUE(waitFor([&] { return !desk.received("message", "id", "odd-l49").isEmpty(); }));
         }
+        hookTheLookBack();
+    }
+
+    // Counts the phone's queries of the archive, and fails the first look at the page before the
+    // newest one as the case says.
+    void hookTheLookBack() {
+        const QString room = inCircle() ? kCircle + QStringLiteral("@conference.localhost") : QString();
+        const QString mam = QStringLiteral("urn:xmpp:mam:2");
+        wiretap_->holdSent = [this, room, mam](const XmlElement &stanza) {
+            const XmlElement *query = stanza.name() == QLatin1String("iq") ? stanza.child(QStringLiteral("query"), mam) : nullptr;
+            if (!query || stanza.attr(QStringLiteral("to")) != room) return false;
+            const XmlElement *set = query->child(QStringLiteral("set"), QStringLiteral("http://jabber.org/protocol/rsm"));
+            const QString before = set ? set->childText(QStringLiteral("before")) : QString();
+            const bool after = set && set->child(QStringLiteral("after"));
+            if (!after && before.isEmpty()) ++newestPages_;
+            if (before.isEmpty()) return false;
+            lookBacks_ << before + QLatin1Char(' ') + query->attr(QStringLiteral("queryid"));
+            if (failingIq_.isEmpty()) {
+                failingIq_ = stanza.attr(QStringLiteral("id"));
+                failingQuery_ = query->attr(QStringLiteral("queryid"));
+            }
+            return false;
+        };
+        if (fault() == LookBackFault::None) return;
+        wiretap_->passReceived = [this, mam](XmlElement &stanza) {
+            if (failingIq_.isEmpty() || failed_) return true;
+            if (stanza.name() == QLatin1String("message")) {
+                const XmlElement *result = stanza.child(QStringLiteral("result"), mam);
+                return !result || result->attr(QStringLiteral("queryid")) != failingQuery_;
+            }
+            if (stanza.name() != QLatin1String("iq") || stanza.attr(QStringLiteral("id")) != failingIq_) return true;
+            failed_ = true;
+            const bool refused = fault() == LookBackFault::Wait || fault() == LookBackFault::InternalError;
+            if (!refused) return false;
+            XmlElement refusal(QStringLiteral("iq"));
+            refusal.setAttr(QStringLiteral("type"), QStringLiteral("error"));
+            refusal.setAttr(QStringLiteral("id"), failingIq_);
+            if (stanza.hasAttr(QStringLiteral("from"))) refusal.setAttr(QStringLiteral("from"), stanza.attr(QStringLiteral("from")));
+            refusal.addChild(QStringLiteral("error"))
+                .setAttr(QStringLiteral("type"), fault() == LookBackFault::Wait ? QStringLiteral("wait") : QStringLiteral("cancel"))
+                .addChild(fault() == LookBackFault::Wait ? QStringLiteral("resource-constraint") : QStringLiteral("internal-server-error"),
+                          QStringLiteral("urn:ietf:params:xml:ns:xmpp-stanzas"));
+            stanza = refusal;
+            return true;
+        };
     }
     [[nodiscard]] QList<EMMessagePtr> kept() const {
         const EMConversationPtr c = EMClient::sharedClient()->chatManager()->getConversation(conversation(), conversationType(), false);
         return c ? c->loadMessagesStartFromId({}, 200, EMMessageSearchDirectionUp) : QList<EMMessagePtr>();
     }
+
+    TcpRelay *relay_ = nullptr;
+    int newestPages_ = 0;
+    QStringList lookBacks_;  // each look at the page before the newest: "<before> <query id>"
+    QString failingIq_;
+    QString failingQuery_;
+    bool failed_ = false;
 };
 
 TEST_P(XmppHubRevokedBeforeItsPage, AMessageRevokedBeforeItCameStaysTakenBackOnANewPhone) {
+    const auto unhook = qScopeGuard([this] { wiretap_->unhook(); });
+    if (fault() != LookBackFault::None) ASSERT_TRUE(waitFor([&] { return failed_; }));
+    if (fault() == LookBackFault::StreamLost) relay_->cut();
     const auto revoked = [&] {
         int notices = 0;
         for (const EMMessagePtr &m : kept()) notices += QX_MessageFormat::isRevokeNoticeKey(m->messageId) ? 1 : 0;
@@ -705,22 +791,38 @@ TEST_P(XmppHubRevokedBeforeItsPage, AMessageRevokedBeforeItCameStaysTakenBackOnA
     };
     // The band can come before the rest of the newest page is stored (its read is taken in in
     // parts): the page is all there once it holds the band and 49 lines.
-    ASSERT_TRUE(waitFor([&] { return revoked() == 1 && kept().size() >= 50; })) << kept().size();
-    QStringList lines;
+    ASSERT_TRUE(waitFor([&] { return revoked() == 1 && kept().size() >= 50; }, 30000)) << kept().size();
+    // The band where the message was, then every line but the one taken back, in the archive's order.
+    QStringList rows;
     for (const EMMessagePtr &m : kept()) {
-        if (!QX_MessageFormat::isRevokeNoticeKey(m->messageId)) lines << m->bodyAs<EMTextMessageBody>()->text;
+        rows << (QX_MessageFormat::isRevokeNoticeKey(m->messageId) ? QStringLiteral("band")
+                                                                    : m->bodyAs<EMTextMessageBody>()->text);
     }
-    // Every line but the one taken back (those stamped in one second sort in no particular order).
-    QStringList written;
-    for (int i = 1; i <= 49; ++i) written << QStringLiteral("第%1句").arg(i);
-    EXPECT_EQ(QSet<QString>(lines.cbegin(), lines.cend()), QSet<QString>(written.cbegin(), written.cend()));
-    EXPECT_EQ(lines.size(), 49);
+    QStringList expected{QStringLiteral("band")};
+    for (int i = 1; i <= 49; ++i) expected << QStringLiteral("第%1句").arg(i);
+    EXPECT_EQ(rows, expected);
+    // One look at the newest page; the page before it asked for again as it was (its position and
+    // query), as often as the fault asks.
+    EXPECT_EQ(newestPages_, 1);
+    ASSERT_FALSE(lookBacks_.isEmpty());
+    EXPECT_EQ(lookBacks_.count(lookBacks_.constFirst()), lookBacks_.size()) << lookBacks_.join(',').toStdString();
+    if (fault() == LookBackFault::None) EXPECT_EQ(lookBacks_.size(), 1);
+    else if (fault() == LookBackFault::StreamLost) EXPECT_GE(lookBacks_.size(), 2);
+    else EXPECT_EQ(lookBacks_.size(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Conversations, XmppHubRevokedBeforeItsPage, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                             return std::string(info.param ? "Circle" : "OneToOne");
-                         });
+INSTANTIATE_TEST_SUITE_P(Conversations, XmppHubRevokedBeforeItsPage,
+                         ::testing::Values(LookBackCase{"OneToOne", false, LookBackFault::None},
+                                           LookBackCase{"Circle", true, LookBackFault::None},
+                                           LookBackCase{"OneToOneWait", false, LookBackFault::Wait},
+                                           LookBackCase{"CircleWait", true, LookBackFault::Wait},
+                                           LookBackCase{"OneToOneInternalError", false, LookBackFault::InternalError},
+                                           LookBackCase{"CircleInternalError", true, LookBackFault::InternalError},
+                                           LookBackCase{"OneToOneNoAnswer", false, LookBackFault::NoAnswer},
+                                           LookBackCase{"CircleNoAnswer", true, LookBackFault::NoAnswer},
+                                           LookBackCase{"OneToOneStreamLost", false, LookBackFault::StreamLost},
+                                           LookBackCase{"CircleStreamLost", true, LookBackFault::StreamLost}),
+                         [](const ::testing::TestParamInfo<LookBackCase> &info) { return std::string(info.param.name); });
 
 // A phone whose clock is set an hour ahead of the servers' or an hour behind. The messaging
 // server and the app's server keep the true time.

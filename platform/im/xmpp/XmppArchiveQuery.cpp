@@ -43,15 +43,38 @@ XmlElement XmppArchiveQuery::query(const QString &to, const QString &queryId, co
 }
 
 void XmppArchiveQuery::ask(const QString &after, Done done) {
+    begin(QStringLiteral("after"), after, 0, std::move(done));
+}
+
+void XmppArchiveQuery::askBefore(const QString &before, qint64 beforeStamp, Done done) {
+    begin(QStringLiteral("before"), before, beforeStamp, std::move(done));
+}
+
+void XmppArchiveQuery::begin(const QString &edge, const QString &from, qint64 beforeStamp, Done done) {
     stop();
     queryId_ = Uuid::create();
-    after_ = after;
+    edge_ = edge;
+    from_ = from;
+    beforeStamp_ = beforeStamp;
     done_ = std::move(done);
     send();
 }
 
-qint64 XmppArchiveQuery::heard() {
+qint64 XmppArchiveQuery::bounded(qint64 stamp) const {
+    if (beforeStamp_ <= 0) return stamp;
+    return stamp > 0 ? qMin(stamp, beforeStamp_) : beforeStamp_;
+}
+
+void XmppArchiveQuery::askAgainNow() {
+    if (!isAsking()) return;
+    retry_.stop();
+    retryMs_ = 0;
+    send();
+}
+
+qint64 XmppArchiveQuery::heard(qint64 stamp) {
     if (timeout_.isActive()) timeout_.start(session_.settings().signInTimeoutMs);
+    if (heard_ == 0) firstStamp_ = stamp;
     return ++heard_;
 }
 
@@ -67,9 +90,10 @@ void XmppArchiveQuery::stop() {
 void XmppArchiveQuery::send() {
     const quint64 ask = ++asks_;
     heard_ = 0;
+    firstStamp_ = 0;
     // A device's first look takes the newest page; later reads go on from the position.
-    const XmlElement iq = after_.isEmpty() ? query(to_, queryId_, QStringLiteral("before"), QString())
-                                           : query(to_, queryId_, QStringLiteral("after"), after_);
+    const XmlElement iq = from_.isEmpty() ? query(to_, queryId_, QStringLiteral("before"), QString())
+                                          : query(to_, queryId_, edge_, from_);
     timeout_.start(session_.settings().signInTimeoutMs);
     const QPointer<XmppArchiveQuery> self(this);
     session_.sendIq(iq, [self, ask](const XmlElement &reply, bool ok) {
@@ -89,6 +113,7 @@ void XmppArchiveQuery::answered(const XmlElement &reply, bool ok) {
         fin.last = set ? set->childText(QStringLiteral("last")) : QString();
         fin.complete = !done || done->attr(QStringLiteral("complete")) == QLatin1String("true");
         fin.results = heard_;
+        fin.firstStamp = firstStamp_;
     } else if (reply.isNull()) {
         end = End::Ended;
     } else {
@@ -96,9 +121,9 @@ void XmppArchiveQuery::answered(const XmlElement &reply, bool ok) {
         const auto says = [error](const char *condition) {
             return error && error->child(QString::fromLatin1(condition), kArchiveNsStanzas);
         };
-        if (!after_.isEmpty() && says("item-not-found")) {
+        if (!from_.isEmpty() && says("item-not-found")) {
             end = End::Expired;
-        } else if (after_.isEmpty() &&
+        } else if (from_.isEmpty() &&
                    (says("item-not-found") || says("service-unavailable") || says("feature-not-implemented"))) {
             end = End::NoArchive;
         } else {

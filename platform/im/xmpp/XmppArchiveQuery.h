@@ -11,18 +11,19 @@ class XmppSession;
 
 // Asks one archive (XEP-0313: the account's own, or a room's) for one page at a time, and asks for
 // the same page again until the archive answers it. Only the archive's own word that it no longer
-// holds the position a page goes on from (item-not-found on the query's `after`) ends a page
-// without it; any other error, or no answer within the messaging time-out (from the query, or
-// from the page's last result: a long page still coming is no time-out), leaves the position where
-// it is and asks again after a wait that doubles from 1 s up to a minute. A session's next stream
-// asks anew at the latest. The page's results carry its query id (the same for each ask of it);
-// an answer to an ask given up on (timed out) counts no more.
+// holds the position a page goes on from or ends at (item-not-found on the query's `after` or
+// `before`) ends a page without it; any other error, or no answer within the messaging time-out
+// (from the query, or from the page's last result: a long page still coming is no time-out),
+// leaves the position where it is and asks again after a wait that doubles from 1 s up to a
+// minute. A session's next stream asks anew at the latest (its owner may ask at once:
+// askAgainNow). The page's results carry its query id (the same for each ask of it); an answer to
+// an ask given up on (timed out) counts no more.
 class XmppArchiveQuery final : public QObject {
 public:
     enum class End {
         Answered,   // the page came: `fin` says where it ends
         Ended,      // the session ended: nothing more is asked
-        Expired,    // the archive no longer holds the position the page goes on from
+        Expired,    // the archive no longer holds the position the page goes on from (or ends at)
         NoArchive,  // the newest page was refused as nobody's to give: there is no archive to read
     };
     // The end of a page the archive gave (its <fin/>).
@@ -31,6 +32,7 @@ public:
         QString last;   // and of its last
         bool complete = true;  // nothing newer is left
         qint64 results = 0;    // how many results the page brought (its last one's place in it)
+        qint64 firstStamp = 0;  // the servers' time of its first result (as heard), or 0
     };
     using Done = std::function<void(End end, const Fin &fin)>;
 
@@ -40,9 +42,19 @@ public:
     // Asks for the page after the archive id `after`, or for the newest page when it is empty;
     // `done` hears how it ended. A page still asked for is given up.
     void ask(const QString &after, Done done);
-    // A result of the page asked for came (the archive is answering): its place in the page, from
-    // 1 (each ask of the page counts anew).
-    qint64 heard();
+    // Asks for the page that ends just before the archive id `before` (not empty), as ask() does;
+    // `beforeStamp`: the servers' time of that message as it was read (0 when unknown).
+    void askBefore(const QString &before, qint64 beforeStamp, Done done);
+    // A stamp of a result of the page asked for, bounded by where the page lies: nothing of the page
+    // before a message is later than that message (a stamp the servers' now cut short may seem so).
+    [[nodiscard]] qint64 bounded(qint64 stamp) const;
+    // The page still asked for (also one waiting to be asked again) is asked again now, the wait
+    // before a further ask starting anew: a stream came back, on which an answer to an ask before
+    // may never come.
+    void askAgainNow();
+    // A result of the page asked for came (the archive is answering), stamped `stamp` (delayStamp):
+    // its place in the page, from 1 (each ask of the page counts anew).
+    qint64 heard(qint64 stamp);
     // Nothing more is asked.
     void stop();
     // The query id of the page asked for, also while it waits to be asked again; empty when none.
@@ -55,6 +67,7 @@ public:
                                           const QString &id);
 
 private:
+    void begin(const QString &edge, const QString &from, qint64 beforeStamp, Done done);
     void send();
     void answered(const XmlElement &reply, bool ok);
     // No answer, or one that is no expiry: the same page again, later.
@@ -63,11 +76,14 @@ private:
     XmppSession &session_;
     QString to_;
     QString queryId_;
-    QString after_;
+    QString edge_;  // "after" or "before" from_, which is empty for the newest page
+    QString from_;
     Done done_;
     quint64 asks_ = 0;  // counts asks: only the latest one's answer counts
     int retryMs_ = 0;   // the wait before the next ask of this page
     qint64 heard_ = 0;  // the results the latest ask brought
+    qint64 firstStamp_ = 0;  // the stamp of its first
+    qint64 beforeStamp_ = 0;  // the stamp of what the page asked for ends before
     QTimer timeout_;
     QTimer retry_;
 };

@@ -29,7 +29,7 @@ constexpr int kXmppSeenCommands = 500;
 }  // namespace
 
 XmppMessageHandler::XmppMessageHandler(XmppSession &session)
-    : session_(session), archive_(session, QString()) {
+    : session_(session), archive_(session, QString()), lookBack_(session, QString()) {
     receiptTimer_.setSingleShot(true);
     QObject::connect(&receiptTimer_, &QTimer::timeout, [this] { sendReceipts(false); });
     const QJsonArray seen = session_.state(QStringLiteral("commands")).value(QStringLiteral("seen")).toArray();
@@ -163,10 +163,17 @@ bool XmppMessageHandler::handle(const XmlElement &stanza) {
     if (const XmlElement *result = stanza.child(QStringLiteral("result"), kXmppNsMam)) {
         const QString from = XmppSession::bareOf(stanza.attr(QStringLiteral("from")));
         const QString queryId = result->attr(QStringLiteral("queryid"));
-        if ((from.isEmpty() || from == session_.ownJid()) && !queryId.isEmpty() &&
-            (queryId == archive_.queryId() || queryId == lookBackQueryId_)) {
-            const bool reading = queryId == archive_.queryId();
-            handleArchiveResult(*result, !reading, reading ? pageOrder_ + archive_.heard() : 0);
+        if ((from.isEmpty() || from == session_.ownJid()) && !queryId.isEmpty()) {
+            // A result shows the archive answering: the page's time-out starts anew.
+            const XmlElement *forwarded = result->child(QStringLiteral("forwarded"), kXmppNsForward);
+            const qint64 stamp = forwarded ? delayStamp(*forwarded) : 0;
+            if (queryId == archive_.queryId()) {
+                const qint64 place = archive_.heard(stamp);
+                handleArchiveResult(*result, stamp, false, pageOrder_ + place);
+            } else if (queryId == lookBack_.queryId()) {
+                lookBack_.heard(stamp);
+                handleArchiveResult(*result, lookBack_.bounded(stamp), true, 0);
+            }
         }
         return true;
     }
@@ -485,14 +492,18 @@ void XmppMessageHandler::queryArchive(const QString &after, bool firstRun, quint
         reading_ = false;
         session_.archiveReadEnded(XmppSession::kOwnArchive, mark);
         archiveEnded();
-        if (firstRun && !fin.complete && !fin.first.isEmpty()) lookBack(fin.first);
+        if (firstRun && !fin.complete && !fin.first.isEmpty()) lookBack(fin.first, fin.firstStamp);
     });
 }
 
-void XmppMessageHandler::lookBack(const QString &before) {
-    lookBackQueryId_ = Uuid::create();
-    session_.sendIq(XmppArchiveQuery::query(QString(), lookBackQueryId_, QStringLiteral("before"), before),
-                    [this](const XmlElement &, bool) { lookBackQueryId_.clear(); });
+void XmppMessageHandler::lookBack(const QString &before, qint64 beforeStamp) {
+    // However it ends (answered, the archive holding `before` no more, the session over), nothing
+    // follows it.
+    lookBack_.askBefore(before, beforeStamp, nullptr);
+}
+
+void XmppMessageHandler::streamBack() {
+    lookBack_.askAgainNow();
 }
 
 void XmppMessageHandler::archiveEnded() {
@@ -501,7 +512,8 @@ void XmppMessageHandler::archiveEnded() {
     if ((!burstReceipts_.isEmpty() || !messageReceipts_.isEmpty()) && !receiptTimer_.isActive()) sendReceipts(false);
 }
 
-void XmppMessageHandler::handleArchiveResult(const XmlElement &result, bool lookingBack, qint64 archiveOrder) {
+void XmppMessageHandler::handleArchiveResult(const XmlElement &result, qint64 stamp, bool lookingBack,
+                                              qint64 archiveOrder) {
     const XmlElement *forwarded = result.child(QStringLiteral("forwarded"), kXmppNsForward);
     const XmlElement *message = forwarded ? forwarded->child(QStringLiteral("message")) : nullptr;
     if (!message) return;
@@ -510,7 +522,6 @@ void XmppMessageHandler::handleArchiveResult(const XmlElement &result, bool look
         const XmlElement *own = message->child(QStringLiteral("em"), XmppMessageCodec::kOwnNs);
         if (!own || own->attr(QStringLiteral("kind")) != QString::number(int(EMMessageBodyTypeCmd))) return;
     }
-    const qint64 stamp = forwarded ? delayStamp(*forwarded) : 0;
     if (message->attr(QStringLiteral("type")) == QLatin1String("groupchat")) return;
     const QString serverId = result.attr(QStringLiteral("id")).size() <= kXmppMaxServerId
                                  ? result.attr(QStringLiteral("id"))

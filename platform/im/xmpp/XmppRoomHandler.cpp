@@ -1,6 +1,5 @@
 #include "platform/im/xmpp/XmppRoomHandler.h"
 
-#include "platform/foundation/Uuid.h"
 #include "platform/im/EMAccountRule.h"
 #include "platform/im/EMClient.h"
 #include "platform/im/EMGroupManager.h"
@@ -217,6 +216,10 @@ bool XmppRoomHandler::handlePresence(const XmlElement &presence) {
         it->retryMs = 0;
         const QString last = session_.archivePosition(groupId);
         catchUp(groupId, last, last.isEmpty(), session_.archiveReadMark(groupId), session_.archiveOrder(groupId));
+        // A look at the page before a first look asked on a stream before, or before the room let
+        // us go, may never be answered there.
+        if (const auto lookBack = lookBacks_.constFind(groupId); lookBack != lookBacks_.constEnd())
+            (*lookBack)->askAgainNow();
         if (it->announce) {
             it->announce = false;
             const EMGroupPtr group = snapshot(groupId, *it);
@@ -234,6 +237,7 @@ void XmppRoomHandler::left(const QString &groupId, int reason) {
     rooms_.erase(it);
     // Nothing more is asked of its archive.
     reads_.remove(groupId);
+    lookBacks_.remove(groupId);
     firstRunRooms_.remove(groupId);
     session_.setArchivePosition(groupId, QString());
     session_.client()->groupManager()->handleGroupEvent(EMGroupEventKind::Left, group, QString(), QString(), reason, {});
@@ -242,8 +246,7 @@ void XmppRoomHandler::left(const QString &groupId, int reason) {
 void XmppRoomHandler::readArchiveAgain(const QString &groupId) {
     const auto it = rooms_.find(groupId);
     if (it == rooms_.end() || !it->joined) return;
-    // A read under way (also one waiting to ask its page again) goes on; a look at the page before
-    // a first look reads no messages but commands: it is no read.
+    // A read under way (also one waiting to ask its page again) goes on.
     if (const auto read = reads_.constFind(groupId); read != reads_.constEnd() && (*read)->isAsking()) return;
     it->caughtUp = false;
     const QString last = session_.archivePosition(groupId);
@@ -280,15 +283,23 @@ void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool
         }
         rooms_[groupId].caughtUp = true;
         session_.archiveReadEnded(groupId, mark);
-        if (firstRun && !fin.complete && !fin.first.isEmpty()) lookBack(groupId, fin.first);
+        if (firstRun && !fin.complete && !fin.first.isEmpty()) lookBack(groupId, fin.first, fin.firstStamp);
     });
 }
 
-void XmppRoomHandler::lookBack(const QString &groupId, const QString &before) {
-    const QString queryId = Uuid::create();
-    lookBackQueries_.insert(queryId, groupId);
-    session_.sendIq(XmppArchiveQuery::query(session_.roomJid(groupId), queryId, QStringLiteral("before"), before),
-                    [this, queryId](const XmlElement &, bool) { lookBackQueries_.remove(queryId); });
+void XmppRoomHandler::lookBack(const QString &groupId, const QString &before, qint64 beforeStamp) {
+    std::shared_ptr<XmppArchiveQuery> &query = lookBacks_[groupId];
+    if (!query) query = std::make_shared<XmppArchiveQuery>(session_, session_.roomJid(groupId));
+    // However it ends (answered, the room holding `before` no more, the session over), nothing
+    // follows it.
+    query->askBefore(before, beforeStamp, nullptr);
+}
+
+void XmppRoomHandler::streamResumed() {
+    for (auto it = lookBacks_.cbegin(); it != lookBacks_.cend(); ++it) {
+        const auto room = rooms_.constFind(it.key());
+        if (room != rooms_.constEnd() && room->joined) (*it)->askAgainNow();
+    }
 }
 
 bool XmppRoomHandler::handleMessage(const XmlElement &message) {
@@ -299,13 +310,19 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
         const QString queryId = result->attr(QStringLiteral("queryid"));
         const auto read = reads_.constFind(groupId);
         const bool reading = !queryId.isEmpty() && read != reads_.constEnd() && (*read)->queryId() == queryId;
-        const bool lookingBack = !reading && !groupId.isEmpty() && lookBackQueries_.value(queryId) == groupId;
+        const auto lookBack = lookBacks_.constFind(groupId);
+        const bool lookingBack =
+            !reading && !queryId.isEmpty() && lookBack != lookBacks_.constEnd() && (*lookBack)->queryId() == queryId;
         if (!reading && !lookingBack) return !groupId.isEmpty();
         const auto room = rooms_.constFind(groupId);
         // A result shows the archive answering: the page's time-out starts anew. Its place in the
         // archive (none for the page before a first look).
-        const qint64 place = reading ? (*read)->heard() + (room != rooms_.constEnd() ? room->pageOrder : 0) : 0;
         const XmlElement *forwarded = result->child(QStringLiteral("forwarded"), QStringLiteral("urn:xmpp:forward:0"));
+        const qint64 heardStamp = forwarded ? XmppMessageHandler::delayStamp(*forwarded) : 0;
+        const qint64 heard = reading ? (*read)->heard(heardStamp) : (*lookBack)->heard(heardStamp);
+        const qint64 place = reading ? heard + (room != rooms_.constEnd() ? room->pageOrder : 0) : 0;
+        // What the page before a first look brings stands before that look's first message.
+        const qint64 stamp = reading ? heardStamp : (*lookBack)->bounded(heardStamp);
         const XmlElement *inner = forwarded ? forwarded->child(QStringLiteral("message")) : nullptr;
         if (!inner) return true;
         // The archive of a non-anonymous room keeps the real address the room saw.
@@ -319,14 +336,13 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
         if (lookingBack && !command) return true;
         if (real == session_.account()) {
             if (!command)
-                session_.messages().restoreSent(*inner, groupId, EMChatTypeGroupChat,
-                                                XmppMessageHandler::delayStamp(*forwarded),
+                session_.messages().restoreSent(*inner, groupId, EMChatTypeGroupChat, stamp,
                                                 serverId.size() <= 256 ? serverId : QString(), place);
             return true;
         }
         if (command && real.isEmpty()) return true;
         session_.messages().deliver(*inner, real.isEmpty() ? XmppSession::bareOf(from) + QLatin1Char('/') + XmppSession::resourceOf(inner->attr(QStringLiteral("from"))) : real,
-                                    groupId, EMChatTypeGroupChat, XmppMessageHandler::delayStamp(*forwarded),
+                                    groupId, EMChatTypeGroupChat, stamp,
                                     serverId.size() <= 256 ? serverId : QString(), true, firstRun, place);
         return true;
     }

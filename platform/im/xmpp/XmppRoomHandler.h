@@ -39,6 +39,9 @@ public:
     void roomRemoved(const QString &groupId, const std::function<void()> &decided);
     // (Re)joins every room; after a new stream.
     void joinAll();
+    // The stream was resumed (the rooms hold us still): the page before a first look that is still
+    // asked for is asked again at once (an answer to the ask before may never come).
+    void streamResumed();
 
     bool handlePresence(const XmlElement &presence);
     bool handleMessage(const XmlElement &message);
@@ -81,8 +84,12 @@ private:
     void catchUp(const QString &groupId, const QString &after, bool firstRun, quint64 mark, qint64 order);
     // A first look reads the newest page, whose messages a revocation on the page before may name
     // (a client that is not ours may send one before its message): that page's commands are read
-    // as history too, so such a message is taken back whichever page its revocation lies on.
-    void lookBack(const QString &groupId, const QString &before);
+    // as history too, so such a message is taken back whichever page its revocation lies on. The
+    // page is asked for until the room's archive answers it or says it holds `before` no more, as
+    // every page of a read is (XmppArchiveQuery); again at once when the room lets us in again.
+    // Its commands stand before `before`'s message (stamped `beforeStamp`), as the account's own
+    // (XmppMessageHandler::lookBack).
+    void lookBack(const QString &groupId, const QString &before, qint64 beforeStamp);
     void left(const QString &groupId, int reason);
     [[nodiscard]] EMGroupPtr snapshot(const QString &groupId, const Room &room) const;
     // The account an occupant speaks as, from the real address the room gives for it: a person's
@@ -95,6 +102,7 @@ private:
     QHash<QString, Room> rooms_;
     // The read of each room's archive (asking one page at a time until it is answered).
     QHash<QString, std::shared_ptr<XmppArchiveQuery>> reads_;
-    QHash<QString, QString> lookBackQueries_;  // the queries of the page before a first look -> group id
+    // The page before a first look at each room's archive, while it is asked for.
+    QHash<QString, std::shared_ptr<XmppArchiveQuery>> lookBacks_;
     QSet<QString> firstRunRooms_;
 };

@@ -460,6 +460,11 @@ void XmppSession::onConnected(bool resumed) {
     // way the phone was away from the server for a while: its time is asked again.
     if (started_ && !resumed) startStream();
     else if (started_) askServerTime(false);
+    if (!started_) return;
+    // The page before a first look at an archive, if still asked for, goes again: an answer to
+    // the ask before may never come (a room's, on a new stream, once the room lets us in again).
+    messages_->streamBack();
+    if (resumed) rooms_->streamResumed();
 }
 
 void XmppSession::onDropped(XmppStream::Failure failure) {
