@@ -316,8 +316,9 @@ TEST_F(FriendScreenTest, ASettingThePhoneCannotKeepSaysSo) {
         ASSERT_TRUE(ui::tap(setting(screen, c.rowTag == 201 ? 200 : 201)->switchs()));
         ASSERT_TRUE(waitForRequests("friendsset.json", 1) && server_.waitUntilAllHandled() && settle(screen));
         takeNotice();
+        const QList<TestServer::Request> sentForms = requests("friendsset.json");
         QString sent;
-        for (const auto &[name, value] : requests("friendsset.json").first().form) {
+        for (const auto &[name, value] : sentForms.first().form) {
             sent = name == QLatin1String(c.field) ? value : sent;
         }
         EXPECT_EQ(sent, wasOn ? "1" : "0") << c.field;
