@@ -7,6 +7,7 @@
 #include "TradeFixture.h"
 #include "TradeReleaseFixture.h"
 
+#include "core/QX_SessionMark.h"
 #include "core/refdb/QX_SchoolEntity.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -589,6 +590,38 @@ TEST_F(TradeReleaseSellTest, TheEditRoadUpdatesFirstThenDeletesOnlyTheRemovedPho
     EXPECT_LT(order.indexOf("updatesell.json"), order.indexOf("delattachment.json"))
         << "a photo is deleted only once the change is stored";
     ASSERT_TRUE(ui::waitFor([&] { return ui::topViewController() != screen_; }));
+}
+
+// The deletions outlive the screen and the sign-in they were sent for: with the user signed out
+// and in again (a new turn of the session) while they are on their way, both still reach the
+// server, and their answers are taken in by nobody (nothing of them is left when the app ends).
+TEST_F(TradeReleaseSellTest, DeletionsOnTheirWayOutliveTheScreenAndTheSignIn) {
+    server_.on(kTradeModule, "queryselldetails.json", loadedPost());
+    server_.on(kTradeModule, "updatesell.json", QJsonObject{{"status", 1}});
+    server_.on(kTradeModule, "delattachment.json", [this](const TestServer::Request &) {
+        gate_.waitWhileHeld("delattachment");
+        return TestServer::Reply{200, "application/json", QByteArray(R"({"status":1})")};
+    });
+    gate_.hold("delattachment");
+    open("77");
+    ASSERT_TRUE(ui::waitFor([&] { return form()->upImgArr().size() == 3; }));
+    ASSERT_TRUE(ui::tap(form()->deleteButtons().at(2)));
+    ui::spin();
+    ASSERT_TRUE(ui::tap(form()->deleteButtons().at(0)));
+    ui::spin();
+    save();
+    ASSERT_TRUE(ui::waitFor([&] { return asked("delattachment.json").size() == 2; }));
+    ASSERT_TRUE(ui::waitFor([&] { return ui::topViewController() != screen_; }));
+    QX_SessionMark::beginTurn();
+    gate_.release("delattachment");
+    ASSERT_TRUE(server_.waitUntilAllHandled());
+    ui::spin();
+    QStringList deleted;
+    for (const TestServer::Request &request : asked("delattachment.json")) {
+        deleted << request.value("attachmentId");
+    }
+    deleted.sort();
+    EXPECT_EQ(deleted, (QStringList{"501", "503"}));
 }
 
 // A coordinate goes out with every digit it came with, loaded (as a number or as text) or chosen:

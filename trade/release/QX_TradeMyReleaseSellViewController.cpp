@@ -9,7 +9,6 @@
 #include "uikit/QX_ObjectJudge.h"
 #include "uikit/QX_PlaceholderTextView.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QSet>
 
@@ -274,22 +273,15 @@ void QX_TradeMyReleaseSellViewController::sendDeletions(const QStringList &imgId
     if (imgIds.isEmpty()) {
         return;
     }
-    // The screen leaves at once; the deletions go out on a service of their own that lives until
-    // the last one has answered (the answers are not read).
-    auto *deleter = QX_TradeMyReleaseServer::defaultReleaseServer().release();
-    auto pending = std::make_shared<qsizetype>(imgIds.size());
-    const auto answered = [deleter, pending] {
-        if (--*pending == 0) {
-            QMetaObject::invokeMethod(qApp, [deleter] { delete deleter; }, Qt::QueuedConnection);
-        }
-    };
+    // The screen leaves at once: each deletion goes out on a request of its own that outlives it
+    // (the answers are not read).
     const AppDelegate *session = appDelegate();
     for (const QString &imgId : imgIds) {
         QX_FormParameters parameters;
         parameters.append(QStringLiteral("userId"), session ? session->idUser : QString());
         parameters.append(QStringLiteral("attachmentId"), imgId);
-        deleter->uploadDeleteSellImgWithUrl(ipTradeAddress + QStringLiteral("delattachment.json"), parameters,
-                                            [answered](const QX_TradeReleaseAnswer &) { answered(); }, answered);
+        QX_TradeMyReleaseServer::deleteSellImgDetached(ipTradeAddress + QStringLiteral("delattachment.json"),
+                                                        parameters);
     }
 }
 

@@ -127,6 +127,10 @@ void QX_TradeMyReleaseServer::uploadDeleteSellImgWithUrl(const QString &url, con
     statusRequest(url, parameter, false, std::move(success), std::move(failed));
 }
 
+void QX_TradeMyReleaseServer::deleteSellImgDetached(const QString &url, const QX_FormParameters &parameter) {
+    QX_NetworkHandle::postJSONWithUrlDetached(url, parameter, {}, {});
+}
+
 void QX_TradeMyReleaseServer::uploadReleaseSellWithUrl(const QString &url, const QX_FormParameters &parameter,
                                                        Answered success, Failed failed) {
     statusRequest(url, parameter, false, std::move(success), std::move(failed));

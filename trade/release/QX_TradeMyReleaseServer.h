@@ -65,6 +65,10 @@ public:
     // "status" of the answer (the screens test it).
     void uploadDeleteSellImgWithUrl(const QString &url, const QX_FormParameters &parameter, Answered success,
                                     Failed failed);
+    // A "delattachment.json" whose answer nobody reads, sent for a screen that leaves at once: it
+    // goes out on a handle of its own, which lives until the answer has come (whoever is signed in
+    // then) or the application ends.
+    static void deleteSellImgDetached(const QString &url, const QX_FormParameters &parameter);
     void uploadReleaseSellWithUrl(const QString &url, const QX_FormParameters &parameter, Answered success,
                                   Failed failed);
     void uploadReleaseBuyWithUrl(const QString &url, const QX_FormParameters &parameter, Answered success,
