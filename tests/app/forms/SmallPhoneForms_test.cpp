@@ -60,6 +60,12 @@ struct FormCase {
     Place place = Place::Pushed;
 };
 
+// gtest prints a parameter it knows no printer for byte by byte, the padding behind `place` too,
+// which nothing ever wrote: the case's name says which it is.
+void PrintTo(const FormCase &form, std::ostream *os) {
+    *os << form.name;
+}
+
 // The me tab's signed-in session, with every module these screens ask on the test's server.
 class SmallPhoneForms : public metest::MeTest, public ::testing::WithParamInterface<FormCase> {
 protected:
