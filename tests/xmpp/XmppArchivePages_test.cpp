@@ -3,12 +3,18 @@
 // None of that is the archive's word that the position expired: the phone asks the same page
 // again and reads on from there, so every message is stored once, in order, without a restart, and
 // the position ends at the newest message. The account's own archive and a circle's.
+//
+// And a phone catching up on 400 messages whose disk fills after it stored about 150 of them:
+// once the disk has room again (no restart), every message is stored once, and the chat shows
+// them in the archive's order, those of one server second too.
 #include "tests/xmpp/XmppFixture.h"
 #include "tests/xmpp/XmppWiretap.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/WaitLimit.h"
 #include "tests/xmppsupport/ClientSignIn.h"
 
 #include <QScopeGuard>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -53,11 +59,11 @@ QString pagesText(int i) {
     return QStringLiteral("m%1").arg(i, 3, 10, QLatin1Char('0'));
 }
 
-class XmppArchivePages : public XmppFixture, public ::testing::WithParamInterface<PageCase> {
+// The phone, 周远 who writes to it, and what the phone keeps of one archive: the account's own
+// (one-to-one) or their circle's.
+class XmppArchiveReads : public XmppFixture {
 protected:
     [[nodiscard]] virtual bool inCircle() const = 0;
-    [[nodiscard]] const PageFault &fault() const { return std::get<0>(GetParam()); }
-    [[nodiscard]] int failingPage() const { return std::get<1>(GetParam()).page; }
 
     // The phone: signed in (a new account) through a wiretap of its own, with a short messaging
     // time-out (a page not answered is asked again after it).
@@ -88,7 +94,7 @@ protected:
         const EMConversationPtr conversation = c->chatManager()->getConversation(
             inCircle() ? kPagesCircle : kPagesPeer, inCircle() ? EMConversationTypeGroupChat : EMConversationTypeChat,
             false);
-        return conversation ? conversation->loadMessagesStartFromId({}, 2 * kPagesWaiting, EMMessageSearchDirectionUp)
+        return conversation ? conversation->loadMessagesStartFromId({}, 1000, EMMessageSearchDirectionUp)
                             : QList<EMMessagePtr>();
     }
     [[nodiscard]] QStringList storedTexts(EMClient *c) const {
@@ -115,24 +121,62 @@ protected:
                                 .arg(kPagesMe, pagesText(i));
     }
 
-    // The phone, signed in, and 周远 who writes to it: the phone catches up through a page that fails once.
-    void catchUpThroughAFailingPage(EMClient *me, XmppBareClient &peer) {
-        // The phone reads the first message live, having caught up: the position is stored there.
+    // 周远, signed in, and (for the circle) in the circle's room with the phone.
+    void meetPeer(EMClient *me, XmppBareClient &peer) {
+        XmppEventLog log;
+        log.listen(me);
+        open(kPagesPeer);
+        if (inCircle()) {
+            ASSERT_TRUE(component().createCircle(kPagesCircle, QStringLiteral("读书会"), {kPagesMe, kPagesPeer}));
+            ASSERT_TRUE(waitFor([&] { return log.has("joined " + kPagesCircle); }));
+        }
+        ASSERT_TRUE(peer.connect(settings_, kPagesPeer, EMAccountRule::passwordForAccount(kPagesPeer)));
+        if (!inCircle()) return;
+        const QString occupant = kPagesCircle + QStringLiteral("@conference.localhost/") + kPagesPeer;
+        peer.send(QStringLiteral("<presence to='%1'><x xmlns='http://jabber.org/protocol/muc'><history maxstanzas='0'/></x></presence>")
+                      .arg(occupant));
+        ASSERT_TRUE(waitFor([&] { return !peer.received("presence", "from", occupant).isEmpty(); }));
+    }
+
+    // The phone reads 周远's first message live, having caught up (the position is stored there),
+    // and signs out; `waiting` more then wait in the archive only: the account's tablet takes the
+    // one-to-one messages (so offline storage keeps none for the phone); a room keeps no offline
+    // messages.
+    void writeWhileAway(EMClient *me, XmppBareClient &peer, int waiting) {
         peer.send(say(0));
         ASSERT_TRUE(waitFor([&] { return storedTexts(me) == QStringList{pagesText(0)}; }));
         ASSERT_TRUE(waitFor([&] { return !position(me).isEmpty(); }));
         ASSERT_FALSE(me->logout(false));
 
-        // 250 more wait in the archive only: the account's tablet takes the one-to-one messages (so
-        // offline storage keeps none for the phone); a room keeps no offline messages.
         XmppBareClient tablet;
         if (!inCircle())
             ASSERT_TRUE(tablet.connect(settings_, kPagesMe, EMAccountRule::passwordForAccount(kPagesMe), QStringLiteral("tablet")));
-        for (int i = 1; i <= kPagesWaiting; ++i) peer.send(say(i));
-        const QString last = pagesText(kPagesWaiting);
+        for (int i = 1; i <= waiting; ++i) peer.send(say(i));
+        const QString last = pagesText(waiting);
         // What reached the tablet, or came back to 周远 from the room, is archived.
         XmppBareClient &witness = inCircle() ? peer : tablet;
         ASSERT_TRUE(waitFor([&] { return !witness.received(QStringLiteral("message"), QStringLiteral("id"), last).isEmpty(); }));
+    }
+    // Every message 周远 wrote up to `last`, in order.
+    static QStringList writtenUpTo(int last) {
+        QStringList texts;
+        for (int i = 0; i <= last; ++i) texts.append(pagesText(i));
+        return texts;
+    }
+
+    std::shared_ptr<XmppWiretap> wiretap_;
+    EMXmppTransport *phoneTransport_ = nullptr;
+};
+
+class XmppArchivePages : public XmppArchiveReads, public ::testing::WithParamInterface<PageCase> {
+protected:
+    [[nodiscard]] const PageFault &fault() const { return std::get<0>(GetParam()); }
+    [[nodiscard]] int failingPage() const { return std::get<1>(GetParam()).page; }
+
+    // The phone, signed in, and 周远 who writes to it: the phone catches up through a page that fails once.
+    void catchUpThroughAFailingPage(EMClient *me, XmppBareClient &peer) {
+        writeWhileAway(me, peer, kPagesWaiting);
+        ASSERT_FALSE(HasFatalFailure());
 
         // The failing page's first ask: its results and its answer.
         QStringList pages;  // the query ids of the pages asked, in order
@@ -176,8 +220,7 @@ protected:
         };
 
         ASSERT_FALSE(signIn(me));
-        QStringList expected;
-        for (int i = 0; i <= kPagesWaiting; ++i) expected.append(pagesText(i));
+        const QStringList expected = writtenUpTo(kPagesWaiting);
         EXPECT_TRUE(waitFor([&] { return storedTexts(me).size() >= expected.size(); }, 30000));
         EXPECT_TRUE(failed);
         EXPECT_EQ(storedTexts(me), expected);
@@ -194,9 +237,6 @@ protected:
         EXPECT_EQ(afters.at(failingPage()), afters.at(failingPage() - 1));
         EXPECT_EQ(afters.removeDuplicates(), 1);
     }
-
-    std::shared_ptr<XmppWiretap> wiretap_;
-    EMXmppTransport *phoneTransport_ = nullptr;
 };
 
 class XmppOwnArchivePages : public XmppArchivePages {
@@ -210,27 +250,68 @@ protected:
 
 TEST_P(XmppOwnArchivePages, EveryMessageIsStoredOnceInOrderWhenAPageFailsOnce) {
     EMClient *me = phone();
-    open(kPagesPeer);
     XmppBareClient peer;
-    ASSERT_TRUE(peer.connect(settings_, kPagesPeer, EMAccountRule::passwordForAccount(kPagesPeer)));
+    meetPeer(me, peer);
+    ASSERT_FALSE(HasFatalFailure());
     catchUpThroughAFailingPage(me, peer);
 }
 
 TEST_P(XmppCircleArchivePages, EveryMessageIsStoredOnceInOrderWhenAPageFailsOnce) {
-    XmppEventLog log;
     EMClient *me = phone();
-    log.listen(me);
-    open(kPagesPeer);
-    ASSERT_TRUE(component().createCircle(kPagesCircle, QStringLiteral("读书会"), {kPagesMe, kPagesPeer}));
-    ASSERT_TRUE(waitFor([&] { return log.has("joined " + kPagesCircle); }));
     XmppBareClient peer;
-    ASSERT_TRUE(peer.connect(settings_, kPagesPeer, EMAccountRule::passwordForAccount(kPagesPeer)));
-    const QString occupant = kPagesCircle + QStringLiteral("@conference.localhost/") + kPagesPeer;
-    peer.send(QStringLiteral("<presence to='%1'><x xmlns='http://jabber.org/protocol/muc'><history maxstanzas='0'/></x></presence>")
-                  .arg(occupant));
-    ASSERT_TRUE(waitFor([&] { return !peer.received("presence", "from", occupant).isEmpty(); }));
+    meetPeer(me, peer);
+    ASSERT_FALSE(HasFatalFailure());
     catchUpThroughAFailingPage(me, peer);
 }
+
+// One-to-one (the account's own archive) or in the circle (its room's).
+class XmppCatchUpFullDisk : public XmppArchiveReads, public ::testing::WithParamInterface<bool> {
+protected:
+    [[nodiscard]] bool inCircle() const override { return GetParam(); }
+};
+
+TEST_P(XmppCatchUpFullDisk, EveryMessageIsStoredOnceInTheArchivesOrderOnceTheDiskHasRoom) {
+    constexpr int kWaiting = 400;
+    constexpr int kFillsAt = 150;
+    EMClient *me = phone();
+    XmppBareClient peer;
+    meetPeer(me, peer);
+    ASSERT_FALSE(HasFatalFailure());
+    writeWhileAway(me, peer, kWaiting);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The disk fills as the catch-up's 150th message comes, before the phone takes it in.
+    std::optional<FullDisk> disk;
+    int results = 0;
+    const auto unhook = qScopeGuard([this] { wiretap_->unhook(); });
+    wiretap_->passReceived = [&](XmlElement &stanza) {
+        const XmlElement *result = stanza.name() == QLatin1String("message") ? stanza.child(QStringLiteral("result"), kPagesMam) : nullptr;
+        if (result && ++results == kFillsAt && !disk) disk.emplace();
+        return true;
+    };
+    ASSERT_FALSE(signIn(me));
+    ASSERT_TRUE(waitFor([&] { return disk.has_value(); }, 30000));
+    ASSERT_TRUE(disk->isFull());
+    // The phone says so, and keeps nothing meanwhile.
+    ASSERT_TRUE(waitFor([&] { return !me->chatManager()->isKeepingMessages(); }));
+    const qsizetype keptOnTheFullDisk = storedTexts(me).size();
+    EXPECT_LT(keptOnTheFullDisk, kFillsAt + 1);
+    disk.reset();
+
+    const QStringList expected = writtenUpTo(kWaiting);
+    EXPECT_TRUE(waitFor([&] { return storedTexts(me).size() >= expected.size() && me->chatManager()->isKeepingMessages(); },
+                        90000))
+        << storedTexts(me).size();
+    EXPECT_EQ(storedTexts(me), expected);
+    const QList<EMMessagePtr> messages = stored(me);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return position(me) == messages.constLast()->serverId; })) << position(me).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, XmppCatchUpFullDisk, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "Circle" : "OneToOne");
+                         });
 
 std::string pageCaseName(const ::testing::TestParamInfo<PageCase> &info) {
     return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
