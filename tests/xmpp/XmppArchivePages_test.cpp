@@ -199,24 +199,7 @@ protected:
             return false;
         };
         wiretap_->passReceived = [&](XmlElement &stanza) {
-            if (failingIq.isEmpty() || failed) return true;
-            if (stanza.name() == QLatin1String("message")) {
-                const XmlElement *result = stanza.child(QStringLiteral("result"), kPagesMam);
-                return !result || result->attr(QStringLiteral("queryid")) != failingQuery;
-            }
-            if (stanza.name() != QLatin1String("iq") || stanza.attr(QStringLiteral("id")) != failingIq) return true;
-            failed = true;
-            if (!fault().condition) return false;
-            XmlElement refusal(QStringLiteral("iq"));
-            refusal.setAttr(QStringLiteral("type"), QStringLiteral("error"));
-            refusal.setAttr(QStringLiteral("id"), failingIq);
-            if (stanza.hasAttr(QStringLiteral("from"))) refusal.setAttr(QStringLiteral("from"), stanza.attr(QStringLiteral("from")));
-            if (stanza.hasAttr(QStringLiteral("to"))) refusal.setAttr(QStringLiteral("to"), stanza.attr(QStringLiteral("to")));
-            refusal.addChild(QStringLiteral("error"))
-                .setAttr(QStringLiteral("type"), QString::fromLatin1(fault().type))
-                .addChild(QString::fromLatin1(fault().condition), QStringLiteral("urn:ietf:params:xml:ns:xmpp-stanzas"));
-            stanza = refusal;
-            return true;
+            return XmppWiretap::failQueryOnce(stanza, failingIq, failingQuery, fault().type, fault().condition, failed);
         };
 
         ASSERT_FALSE(signIn(me));

@@ -745,26 +745,12 @@ protected:
             return false;
         };
         if (fault() == LookBackFault::None) return;
-        wiretap_->passReceived = [this, mam](XmlElement &stanza) {
-            if (failingIq_.isEmpty() || failed_) return true;
-            if (stanza.name() == QLatin1String("message")) {
-                const XmlElement *result = stanza.child(QStringLiteral("result"), mam);
-                return !result || result->attr(QStringLiteral("queryid")) != failingQuery_;
-            }
-            if (stanza.name() != QLatin1String("iq") || stanza.attr(QStringLiteral("id")) != failingIq_) return true;
-            failed_ = true;
-            const bool refused = fault() == LookBackFault::Wait || fault() == LookBackFault::InternalError;
-            if (!refused) return false;
-            XmlElement refusal(QStringLiteral("iq"));
-            refusal.setAttr(QStringLiteral("type"), QStringLiteral("error"));
-            refusal.setAttr(QStringLiteral("id"), failingIq_);
-            if (stanza.hasAttr(QStringLiteral("from"))) refusal.setAttr(QStringLiteral("from"), stanza.attr(QStringLiteral("from")));
-            refusal.addChild(QStringLiteral("error"))
-                .setAttr(QStringLiteral("type"), fault() == LookBackFault::Wait ? QStringLiteral("wait") : QStringLiteral("cancel"))
-                .addChild(fault() == LookBackFault::Wait ? QStringLiteral("resource-constraint") : QStringLiteral("internal-server-error"),
-                          QStringLiteral("urn:ietf:params:xml:ns:xmpp-stanzas"));
-            stanza = refusal;
-            return true;
+        const char *type = fault() == LookBackFault::Wait ? "wait" : "cancel";
+        const char *condition = fault() == LookBackFault::Wait            ? "resource-constraint"
+                                : fault() == LookBackFault::InternalError ? "internal-server-error"
+                                                                          : nullptr;
+        wiretap_->passReceived = [this, type, condition](XmlElement &stanza) {
+            return XmppWiretap::failQueryOnce(stanza, failingIq_, failingQuery_, type, condition, failed_);
         };
     }
     [[nodiscard]] QList<EMMessagePtr> kept() const {

@@ -37,6 +37,32 @@ public:
         for (Tapped *stream : streams_) stream->letGo();
     }
 
+    // A passReceived step that fails the answer to one archive query once, as a server in trouble
+    // or a lost answer would: the results of the query `queryId` are dropped until its answer (the
+    // request `iqId`) comes, which is dropped too (no `condition`) or turned into an error of that
+    // `type` and `condition`; `failed` says it has happened. False drops the stanza.
+    static bool failQueryOnce(XmlElement &stanza, const QString &iqId, const QString &queryId, const char *type,
+                              const char *condition, bool &failed) {
+        if (iqId.isEmpty() || failed) return true;
+        if (stanza.name() == QLatin1String("message")) {
+            const XmlElement *result = stanza.child(QStringLiteral("result"), QStringLiteral("urn:xmpp:mam:2"));
+            return !result || result->attr(QStringLiteral("queryid")) != queryId;
+        }
+        if (stanza.name() != QLatin1String("iq") || stanza.attr(QStringLiteral("id")) != iqId) return true;
+        failed = true;
+        if (!condition) return false;
+        XmlElement refusal(QStringLiteral("iq"));
+        refusal.setAttr(QStringLiteral("type"), QStringLiteral("error"));
+        refusal.setAttr(QStringLiteral("id"), iqId);
+        if (stanza.hasAttr(QStringLiteral("from"))) refusal.setAttr(QStringLiteral("from"), stanza.attr(QStringLiteral("from")));
+        if (stanza.hasAttr(QStringLiteral("to"))) refusal.setAttr(QStringLiteral("to"), stanza.attr(QStringLiteral("to")));
+        refusal.addChild(QStringLiteral("error"))
+            .setAttr(QStringLiteral("type"), QString::fromLatin1(type))
+            .addChild(QString::fromLatin1(condition), QStringLiteral("urn:ietf:params:xml:ns:xmpp-stanzas"));
+        stanza = refusal;
+        return true;
+    }
+
     [[nodiscard]] std::unique_ptr<XmppStream> make(XmppSession &session) override {
         return std::make_unique<Tapped>(*this, inner_->make(session));
     }
