@@ -135,7 +135,11 @@ TEST_F(ChatPictureShapesTest, EveryViewShowsExtremeShapesWithinTheMemoryOfWhatIt
                                                  files.at(i), root_);
             shown.append({QStringLiteral("viewer page") + shape, viewerPage->iconImageView(), zoomedPixels, false});
 
-            auto *avatar = new QX_IconTapScrollView(page, addresses.at(i), root_);
+            // On the window, over the screen, where the app opens it. Its black backdrop is its
+            // child: put in the screen beside the views it covers, the screen would leave its white
+            // unpainted under the backdrop while those views still drew there first, their text
+            // over memory nothing painted.
+            auto *avatar = new QX_IconTapScrollView(page, addresses.at(i), window_.data());
             shown.append({QStringLiteral("avatar viewer") + shape, avatar->iconImageView(), zoomedPixels, false});
 
             auto *photo = new LTPhotoView(page, root_);
