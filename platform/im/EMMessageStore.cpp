@@ -362,6 +362,9 @@ const AddedColumn kStoreSchemaColumns[] = {
     // store's reads (0: not known; the rows written before keep their order).
     {"messages", "archiveOrder", "INTEGER NOT NULL DEFAULT 0"},
     {"archive_positions", "archiveOrder", "INTEGER NOT NULL DEFAULT 0"},
+    // The page before a first look that the position still owes (EMMessageStore::LookBack).
+    {"archive_positions", "lookBack", "TEXT"},
+    {"archive_positions", "lookBackStamp", "INTEGER NOT NULL DEFAULT 0"},
 };
 const char *const kStoreSchemaIndexes =
     // A conversation's messages in their order (see kNewestFirst), which replaced their time alone.
@@ -531,6 +534,32 @@ bool EMMessageStore::setArchivePosition(const QString &archive, const QString &p
                                       " ON CONFLICT(archive) DO UPDATE SET position = excluded.position,"
                                       " archiveOrder = excluded.archiveOrder"),
                        {archive, position, order});
+}
+
+bool EMMessageStore::setFirstLookPosition(const QString &archive, const QString &position, qint64 order,
+                                          const LookBack &lookBack) {
+    const QVariant before = lookBack.before.isEmpty() ? QVariant() : QVariant(lookBack.before);
+    const qint64 stamp = lookBack.before.isEmpty() ? 0 : lookBack.stamp;
+    return db_.execute(QStringLiteral("INSERT INTO archive_positions(archive, position, archiveOrder, lookBack, lookBackStamp)"
+                                      " VALUES(?, ?, ?, ?, ?) ON CONFLICT(archive) DO UPDATE SET"
+                                      " position = excluded.position, archiveOrder = excluded.archiveOrder,"
+                                      " lookBack = excluded.lookBack, lookBackStamp = excluded.lookBackStamp"),
+                       {archive, position, order, before, stamp});
+}
+
+EMMessageStore::LookBack EMMessageStore::owedLookBack(const QString &archive) {
+    SqliteCachedStatement s =
+        db_.cached(QStringLiteral("SELECT lookBack, lookBackStamp FROM archive_positions WHERE archive = ?"));
+    if (!s->isValid()) return {};
+    s->bindText(1, archive);
+    if (!s->step()) return {};
+    return LookBack{s->columnText(0), s->columnInt(1)};
+}
+
+bool EMMessageStore::lookBackDone(const QString &archive, const QString &before) {
+    return db_.execute(QStringLiteral("UPDATE archive_positions SET lookBack = NULL, lookBackStamp = 0"
+                                      " WHERE archive = ? AND lookBack = ?"),
+                       {archive, before});
 }
 
 bool EMMessageStore::addColumnIfMissing(const char *table, const char *column, const char *definition) {

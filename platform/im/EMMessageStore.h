@@ -122,6 +122,20 @@ public:
     bool setArchivePosition(const QString &archive, const QString &position);
     // The position and its place, as a read counted them.
     bool setArchivePosition(const QString &archive, const QString &position, qint64 order);
+    // The page before a device's first look at an archive (its newest page), which that look owes:
+    // the archive id of the look's first message (`before`, empty when none is owed) and the
+    // servers' time it was read with.
+    struct LookBack {
+        QString before;
+        qint64 stamp = 0;
+    };
+    // The position a first look read up to, written in one statement with the look-back it owes
+    // (an empty `before`: none), so the position is never kept without it.
+    bool setFirstLookPosition(const QString &archive, const QString &position, qint64 order, const LookBack &lookBack);
+    // The look-back the archive's position owes (an empty `before` when none).
+    [[nodiscard]] LookBack owedLookBack(const QString &archive);
+    // The look-back before `before` is owed no more (a later first look's is left as it is).
+    bool lookBackDone(const QString &archive, const QString &before);
     // True once, for a store that held messages before it kept the positions itself (they were
     // kept beside it then, and are to be moved into it).
     [[nodiscard]] bool takeUpgradedWithoutPositions() { return std::exchange(upgradedWithoutPositions_, false); }

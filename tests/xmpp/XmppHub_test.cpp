@@ -653,8 +653,11 @@ TEST_F(XmppHubForgedAnswers, AnswersFromAnotherAccountChangeNothing) {
 // now (type 'wait'), refused with internal-server-error, not answered, or its answer lost with the
 // stream. None of that is the archive's word that it no longer holds the page: the same page is
 // asked again (at once on the stream that comes back), the revocation acted on once, and the
-// archive's newest page is not read anew.
-enum class LookBackFault { None, Wait, InternalError, NoAnswer, StreamLost };
+// archive's newest page is not read anew. So it is too when the disk is full as the page before
+// comes, and the revocation's change cannot be kept: the message stays until the disk has room,
+// and then the same page is asked again, while the app runs or, when she signed out meanwhile,
+// at her next sign-in (the store keeps that the page is owed).
+enum class LookBackFault { None, Wait, InternalError, NoAnswer, StreamLost, FullDisk, FullDiskSignedOut };
 
 struct LookBackCase {
     const char *name;
@@ -672,6 +675,9 @@ protected:
 
     [[nodiscard]] bool inCircle() const { return GetParam().circle; }
     [[nodiscard]] LookBackFault fault() const { return GetParam().fault; }
+    [[nodiscard]] bool diskFills() const {
+        return fault() == LookBackFault::FullDisk || fault() == LookBackFault::FullDiskSignedOut;
+    }
     [[nodiscard]] QString conversation() const { return inCircle() ? kCircle : kXmppHubPeer; }
     [[nodiscard]] EMConversationType conversationType() const {
         return inCircle() ? EMConversationTypeGroupChat : EMConversationTypeChat;
@@ -725,7 +731,7 @@ protected:
     }
 
     // Counts the phone's queries of the archive, and fails the first look at the page before the
-    // newest one as the case says.
+    // newest one as the case says (or holds it back, for the test to fill the disk first).
     void hookTheLookBack() {
         const QString room = inCircle() ? kCircle + QStringLiteral("@conference.localhost") : QString();
         const QString mam = QStringLiteral("urn:xmpp:mam:2");
@@ -738,12 +744,19 @@ protected:
             if (!after && before.isEmpty()) ++newestPages_;
             if (before.isEmpty()) return false;
             lookBacks_ << before + QLatin1Char(' ') + query->attr(QStringLiteral("queryid"));
-            if (failingIq_.isEmpty()) {
-                failingIq_ = stanza.attr(QStringLiteral("id"));
-                failingQuery_ = query->attr(QStringLiteral("queryid"));
-            }
-            return false;
+            if (!failingIq_.isEmpty()) return false;
+            failingIq_ = stanza.attr(QStringLiteral("id"));
+            failingQuery_ = query->attr(QStringLiteral("queryid"));
+            return diskFills();
         };
+        if (diskFills()) {
+            // `failed_`: the page before came, and the phone has taken it in.
+            wiretap_->passReceived = [this](XmlElement &stanza) {
+                if (stanza.name() == QLatin1String("iq") && stanza.attr(QStringLiteral("id")) == failingIq_) failed_ = true;
+                return true;
+            };
+            return;
+        }
         if (fault() == LookBackFault::None) return;
         const char *type = fault() == LookBackFault::Wait ? "wait" : "cancel";
         const char *condition = fault() == LookBackFault::Wait            ? "resource-constraint"
@@ -757,6 +770,41 @@ protected:
         const EMConversationPtr c = EMClient::sharedClient()->chatManager()->getConversation(conversation(), conversationType(), false);
         return c ? c->loadMessagesStartFromId({}, 200, EMMessageSearchDirectionUp) : QList<EMMessagePtr>();
     }
+    // The chat as the phone keeps it, oldest first: each text, or "band" for a revocation's notice.
+    [[nodiscard]] QStringList rows() const {
+        QStringList rows;
+        for (const EMMessagePtr &m : kept()) {
+            rows << (QX_MessageFormat::isRevokeNoticeKey(m->messageId) ? QStringLiteral("band")
+                                                                        : m->bodyAs<EMTextMessageBody>()->text);
+        }
+        return rows;
+    }
+    // The newest page as the phone keeps it: `first` (the message taken back, or its band), then
+    // the 49 lines.
+    [[nodiscard]] static QStringList newestPage(const QString &first) {
+        QStringList page{first};
+        for (int i = 1; i <= 49; ++i) page << QStringLiteral("第%1句").arg(i);
+        return page;
+    }
+    // The disk fills before the page before the newest one comes (held back until then): the
+    // revocation on it cannot be kept, and the message stays. When the case says so she signs out
+    // meanwhile, and in again once the disk has room.
+    void fillTheDiskAsThePageBeforeComes() {
+        ASSERT_TRUE(waitFor([&] { return !failingIq_.isEmpty() && kept().size() == 50; }, 30000)) << kept().size();
+        EXPECT_EQ(rows(), newestPage(QStringLiteral("收回的话")));
+        {
+            FullDisk disk;
+            ASSERT_TRUE(disk.isFull());
+            wiretap_->letGo();
+            ASSERT_TRUE(waitFor([&] { return failed_; }));
+            EXPECT_EQ(rows(), newestPage(QStringLiteral("收回的话")));
+            EXPECT_FALSE(EMClient::sharedClient()->chatManager()->isKeepingMessages());
+            if (fault() == LookBackFault::FullDiskSignedOut) ASSERT_FALSE(EMClient::sharedClient()->logout(false));
+        }
+        if (fault() == LookBackFault::FullDiskSignedOut) {
+            ASSERT_FALSE(signInAndWait(*EMClient::sharedClient(), kXmppHubMe, EMAccountRule::passwordForAccount(kXmppHubMe)));
+        }
+    }
 
     TcpRelay *relay_ = nullptr;
     int newestPages_ = 0;
@@ -768,33 +816,32 @@ protected:
 
 TEST_P(XmppHubRevokedBeforeItsPage, AMessageRevokedBeforeItCameStaysTakenBackOnANewPhone) {
     const auto unhook = qScopeGuard([this] { wiretap_->unhook(); });
-    if (fault() != LookBackFault::None) ASSERT_TRUE(waitFor([&] { return failed_; }));
+    if (diskFills()) {
+        fillTheDiskAsThePageBeforeComes();
+        ASSERT_FALSE(HasFatalFailure());
+    } else if (fault() != LookBackFault::None) {
+        ASSERT_TRUE(waitFor([&] { return failed_; }));
+    }
     if (fault() == LookBackFault::StreamLost) relay_->cut();
-    const auto revoked = [&] {
-        int notices = 0;
-        for (const EMMessagePtr &m : kept()) notices += QX_MessageFormat::isRevokeNoticeKey(m->messageId) ? 1 : 0;
-        return notices;
-    };
     // The band can come before the rest of the newest page is stored (its read is taken in in
     // parts): the page is all there once it holds the band and 49 lines.
-    ASSERT_TRUE(waitFor([&] { return revoked() == 1 && kept().size() >= 50; }, 30000)) << kept().size();
+    ASSERT_TRUE(waitFor([&] { return rows().count(QStringLiteral("band")) == 1 && kept().size() >= 50; }, 30000))
+        << kept().size();
     // The band where the message was, then every line but the one taken back, in the archive's order.
-    QStringList rows;
-    for (const EMMessagePtr &m : kept()) {
-        rows << (QX_MessageFormat::isRevokeNoticeKey(m->messageId) ? QStringLiteral("band")
-                                                                    : m->bodyAs<EMTextMessageBody>()->text);
-    }
-    QStringList expected{QStringLiteral("band")};
-    for (int i = 1; i <= 49; ++i) expected << QStringLiteral("第%1句").arg(i);
-    EXPECT_EQ(rows, expected);
-    // One look at the newest page; the page before it asked for again as it was (its position and
-    // query), as often as the fault asks.
+    EXPECT_EQ(rows(), newestPage(QStringLiteral("band")));
+    // One look at the newest page; the page before it asked for again as it was: its position, and
+    // its query where the same ask goes on (a page whose commands the disk refused is a new ask).
     EXPECT_EQ(newestPages_, 1);
     ASSERT_FALSE(lookBacks_.isEmpty());
-    EXPECT_EQ(lookBacks_.count(lookBacks_.constFirst()), lookBacks_.size()) << lookBacks_.join(',').toStdString();
+    for (const QString &look : std::as_const(lookBacks_)) {
+        if (diskFills()) EXPECT_EQ(look.section(' ', 0, 0), lookBacks_.constFirst().section(' ', 0, 0));
+        else EXPECT_EQ(look, lookBacks_.constFirst());
+    }
     if (fault() == LookBackFault::None) EXPECT_EQ(lookBacks_.size(), 1);
     else if (fault() == LookBackFault::StreamLost) EXPECT_GE(lookBacks_.size(), 2);
-    else EXPECT_EQ(lookBacks_.size(), 2);
+    else EXPECT_EQ(lookBacks_.size(), 2) << lookBacks_.join(',').toStdString();
+    // Nothing is held any more: the client says that messages are kept again.
+    if (diskFills()) EXPECT_TRUE(waitFor([] { return EMClient::sharedClient()->chatManager()->isKeepingMessages(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Conversations, XmppHubRevokedBeforeItsPage,
@@ -807,7 +854,11 @@ INSTANTIATE_TEST_SUITE_P(Conversations, XmppHubRevokedBeforeItsPage,
                                            LookBackCase{"OneToOneNoAnswer", false, LookBackFault::NoAnswer},
                                            LookBackCase{"CircleNoAnswer", true, LookBackFault::NoAnswer},
                                            LookBackCase{"OneToOneStreamLost", false, LookBackFault::StreamLost},
-                                           LookBackCase{"CircleStreamLost", true, LookBackFault::StreamLost}),
+                                           LookBackCase{"CircleStreamLost", true, LookBackFault::StreamLost},
+                                           LookBackCase{"OneToOneFullDisk", false, LookBackFault::FullDisk},
+                                           LookBackCase{"CircleFullDisk", true, LookBackFault::FullDisk},
+                                           LookBackCase{"OneToOneFullDiskSignedOut", false, LookBackFault::FullDiskSignedOut},
+                                           LookBackCase{"CircleFullDiskSignedOut", true, LookBackFault::FullDiskSignedOut}),
                          [](const ::testing::TestParamInfo<LookBackCase> &info) { return std::string(info.param.name); });
 
 // A phone whose clock is set an hour ahead of the servers' or an hour behind. The messaging

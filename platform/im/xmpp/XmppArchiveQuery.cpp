@@ -146,3 +146,28 @@ void XmppArchiveQuery::askAgainLater() {
     retryMs_ = retryMs_ == 0 ? kArchiveFirstRetryMs : qMin(retryMs_ * 2, kArchiveMaxRetryMs);
     retry_.start(retryMs_);
 }
+
+XmppLookBack::XmppLookBack(XmppSession &session, QString archive, QString to)
+    : session_(session), archive_(std::move(archive)), query_(session, std::move(to)) {}
+
+void XmppLookBack::ask(const QString &before, qint64 beforeStamp) {
+    const quint64 mark = session_.archiveReadMark(archive_);
+    before_ = before;
+    mark_ = mark;
+    query_.askBefore(before, beforeStamp, [this, before, mark](XmppArchiveQuery::End end, const XmppArchiveQuery::Fin &) {
+        // One that ended with its session stays owed: the next session asks it. The archive's word
+        // that it holds `before` no more ends it as an answer does: nothing of the page can come.
+        if (end == XmppArchiveQuery::End::Answered || end == XmppArchiveQuery::End::Expired)
+            session_.lookBackAnswered(archive_, before, mark);
+    });
+}
+
+bool XmppLookBack::askIfOwed() {
+    const EMMessageStore::LookBack owed = session_.owedLookBack(archive_);
+    if (owed.before.isEmpty()) return false;
+    // An ask under way that began before something of the archive was lost may have brought what
+    // was lost: it goes on no further, and the page is asked anew.
+    if (query_.isAsking() && before_ == owed.before && mark_ == session_.archiveReadMark(archive_)) return false;
+    ask(owed.before, owed.stamp);
+    return true;
+}

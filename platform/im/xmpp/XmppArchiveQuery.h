@@ -87,3 +87,33 @@ private:
     QTimer timeout_;
     QTimer retry_;
 };
+
+// The page before a device's first look at an archive (the look reads only the newest page), read
+// for its commands: a client that is not ours may send a revocation before the message it takes
+// back, so the newest page's messages may be taken back from there. The first look's position is
+// kept together with the page it owes (XmppSession::setReadPosition), which stays owed until an
+// answer of it came whose results were all kept (XmppSession::lookBackAnswered). A page whose
+// commands the store could not keep (a full disk) is asked again, the same page, when the
+// archive's next read begins: its read again once the store has room, as for the pages of a
+// read, or a later session's (after a restart too). A sign-out ends the ask.
+class XmppLookBack final {
+public:
+    // `archive`: XmppSession::kOwnArchive or a room's group id; `to`: its address (empty for the
+    // account's own).
+    XmppLookBack(XmppSession &session, QString archive, QString to);
+
+    // Asks for the page that ends just before `before`, the first look's first message, stamped
+    // `beforeStamp` (XmppArchiveQuery::askBefore).
+    void ask(const QString &before, qint64 beforeStamp);
+    // A read of the archive begins: the page its position owes is asked for, unless it is asked
+    // already with nothing of the archive lost since. True when it was asked anew.
+    bool askIfOwed();
+    [[nodiscard]] XmppArchiveQuery &query() { return query_; }
+
+private:
+    XmppSession &session_;
+    QString archive_;
+    XmppArchiveQuery query_;
+    QString before_;    // the page asked for (or last asked for)
+    quint64 mark_ = 0;  // the archive's read mark when it was asked
+};

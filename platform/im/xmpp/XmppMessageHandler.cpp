@@ -29,7 +29,7 @@ constexpr int kXmppSeenCommands = 500;
 }  // namespace
 
 XmppMessageHandler::XmppMessageHandler(XmppSession &session)
-    : session_(session), archive_(session, QString()), lookBack_(session, QString()) {
+    : session_(session), archive_(session, QString()), lookBack_(session, XmppSession::kOwnArchive, QString()) {
     receiptTimer_.setSingleShot(true);
     QObject::connect(&receiptTimer_, &QTimer::timeout, [this] { sendReceipts(false); });
     const QJsonArray seen = session_.state(QStringLiteral("commands")).value(QStringLiteral("seen")).toArray();
@@ -170,9 +170,9 @@ bool XmppMessageHandler::handle(const XmlElement &stanza) {
             if (queryId == archive_.queryId()) {
                 const qint64 place = archive_.heard(stamp);
                 handleArchiveResult(*result, stamp, false, pageOrder_ + place);
-            } else if (queryId == lookBack_.queryId()) {
-                lookBack_.heard(stamp);
-                handleArchiveResult(*result, lookBack_.bounded(stamp), true, 0);
+            } else if (queryId == lookBack_.query().queryId()) {
+                lookBack_.query().heard(stamp);
+                handleArchiveResult(*result, lookBack_.query().bounded(stamp), true, 0);
             }
         }
         return true;
@@ -447,6 +447,9 @@ void XmppMessageHandler::catchUp() {
     reading_ = true;
     queryArchive(last, last.isEmpty(), session_.archiveReadMark(XmppSession::kOwnArchive),
                  session_.archiveOrder(XmppSession::kOwnArchive));
+    // With it the page before a first look that the position still owes (what it brought could not
+    // all be kept, or the app ended before it was answered).
+    lookBack_.askIfOwed();
 }
 
 void XmppMessageHandler::readArchiveAgain() {
@@ -481,8 +484,12 @@ void XmppMessageHandler::queryArchive(const QString &after, bool firstRun, quint
             break;
         }
         const qint64 reached = order + fin.results;
-        if (!fin.last.isEmpty() && XmppMessageCodec::isPlainId(fin.last))
-            session_.setReadPosition(XmppSession::kOwnArchive, fin.last, mark, reached);
+        const EMMessageStore::LookBack lookBack =
+            firstRun && !fin.complete ? EMMessageStore::LookBack{fin.first, fin.firstStamp} : EMMessageStore::LookBack{};
+        if (!fin.last.isEmpty() && XmppMessageCodec::isPlainId(fin.last)) {
+            session_.setReadPosition(XmppSession::kOwnArchive, fin.last, mark, reached,
+                                     firstRun ? std::optional(lookBack) : std::nullopt);
+        }
         if (!firstRun && !fin.complete && !fin.last.isEmpty()) {
             queryArchive(fin.last, false, mark, reached);
             return;
@@ -492,18 +499,12 @@ void XmppMessageHandler::queryArchive(const QString &after, bool firstRun, quint
         reading_ = false;
         session_.archiveReadEnded(XmppSession::kOwnArchive, mark);
         archiveEnded();
-        if (firstRun && !fin.complete && !fin.first.isEmpty()) lookBack(fin.first, fin.firstStamp);
+        if (!lookBack.before.isEmpty()) lookBack_.ask(lookBack.before, lookBack.stamp);
     });
 }
 
-void XmppMessageHandler::lookBack(const QString &before, qint64 beforeStamp) {
-    // However it ends (answered, the archive holding `before` no more, the session over), nothing
-    // follows it.
-    lookBack_.askBefore(before, beforeStamp, nullptr);
-}
-
 void XmppMessageHandler::streamBack() {
-    lookBack_.askAgainNow();
+    lookBack_.query().askAgainNow();
 }
 
 void XmppMessageHandler::archiveEnded() {

@@ -44,8 +44,9 @@ public:
     // The stream came back (resumed, or a new one): the page before a first look, if still asked
     // for, is asked again at once (an answer to the ask before may never come).
     void streamBack();
-    // The account's archive read again from its position, unless a read of it is under way: a
-    // message of it could not be kept (XmppSession::messageNotKept).
+    // The account's archive read again from its position, with the page before a first look it
+    // still owes, unless a read of it is under way: a message of it could not be kept
+    // (XmppSession::messageNotKept).
     void readArchiveAgain();
     // The stream hands over a burst, in one transaction of the store, which ends `committed` or
     // not: what the burst took in counts as kept, and is acknowledged, only when it committed.
@@ -88,17 +89,9 @@ private:
     void handleArchiveResult(const XmlElement &result, qint64 stamp, bool lookingBack, qint64 archiveOrder);
     // One page of a read of the account's archive that began at `mark` (XmppSession::archiveReadMark),
     // after `after`, page by page to its end; a first run (no position) reads its newest page only,
-    // and then the commands of the page before it (lookBack). `order`: the place of `after` in the
+    // and then the commands of the page before it (lookBack_). `order`: the place of `after` in the
     // archive's order, from which the page's messages are counted.
     void queryArchive(const QString &after, bool firstRun, quint64 mark, qint64 order);
-    // A first look reads the newest page, whose messages a revocation on the page before may name
-    // (a client that is not ours may send one before its message): that page's commands are read
-    // as history too, so such a message is taken back whichever page its revocation lies on. The
-    // page is asked for until the archive answers it or says it holds `before` no more, as every
-    // page of a read is (XmppArchiveQuery). Its commands stand before `before`'s message (stamped
-    // `beforeStamp`), where the archive has them: a notice a revocation leaves takes its message's
-    // place, never one after the page that followed.
-    void lookBack(const QString &before, qint64 beforeStamp);
     // A message the store holds, which a read of its archive brought again, takes the stamp and
     // place the read gives it (EMMessageStore::placeInArchive).
     void placeAgain(const QString &archive, const QString &conversation, const QString &serverId, qint64 timestamp,
@@ -125,7 +118,10 @@ private:
     QHash<QString, EMError> bounced_;
     XmppArchiveQuery archive_;  // the read of the account's archive under way
     qint64 pageOrder_ = 0;      // the place in the archive of what its page goes on from
-    XmppArchiveQuery lookBack_;  // the page before a first look, while it is asked for
+    // The page before a first look (XmppLookBack): its commands are read as history too, and
+    // stand before the look's first message, where the archive has them (a notice a revocation
+    // leaves takes its message's place, never one after the page that followed).
+    XmppLookBack lookBack_;
     bool archiveFirstRun_ = false;
     bool caughtUp_ = false;  // this session has read the archive up to its end
     bool archivePending_ = false;  // this session's catch-up on the archive has not ended yet

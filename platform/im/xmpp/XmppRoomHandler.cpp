@@ -216,10 +216,7 @@ bool XmppRoomHandler::handlePresence(const XmlElement &presence) {
         it->retryMs = 0;
         const QString last = session_.archivePosition(groupId);
         catchUp(groupId, last, last.isEmpty(), session_.archiveReadMark(groupId), session_.archiveOrder(groupId));
-        // A look at the page before a first look asked on a stream before, or before the room let
-        // us go, may never be answered there.
-        if (const auto lookBack = lookBacks_.constFind(groupId); lookBack != lookBacks_.constEnd())
-            (*lookBack)->askAgainNow();
+        askOwedLookBack(groupId, true);
         if (it->announce) {
             it->announce = false;
             const EMGroupPtr group = snapshot(groupId, *it);
@@ -251,6 +248,7 @@ void XmppRoomHandler::readArchiveAgain(const QString &groupId) {
     it->caughtUp = false;
     const QString last = session_.archivePosition(groupId);
     catchUp(groupId, last, last.isEmpty(), session_.archiveReadMark(groupId), session_.archiveOrder(groupId));
+    askOwedLookBack(groupId, false);
 }
 
 void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool firstRun, quint64 mark,
@@ -275,30 +273,37 @@ void XmppRoomHandler::catchUp(const QString &groupId, const QString &after, bool
             return;
         }
         const qint64 reached = order + fin.results;
+        const EMMessageStore::LookBack owed =
+            firstRun && !fin.complete ? EMMessageStore::LookBack{fin.first, fin.firstStamp} : EMMessageStore::LookBack{};
         if (!fin.last.isEmpty() && XmppMessageCodec::isPlainId(fin.last))
-            session_.setReadPosition(groupId, fin.last, mark, reached);
+            session_.setReadPosition(groupId, fin.last, mark, reached, firstRun ? std::optional(owed) : std::nullopt);
         if (!firstRun && !fin.complete && !fin.last.isEmpty()) {
             catchUp(groupId, fin.last, false, mark, reached);
             return;
         }
         rooms_[groupId].caughtUp = true;
         session_.archiveReadEnded(groupId, mark);
-        if (firstRun && !fin.complete && !fin.first.isEmpty()) lookBack(groupId, fin.first, fin.firstStamp);
+        if (!owed.before.isEmpty()) lookBack(groupId).ask(owed.before, owed.stamp);
     });
 }
 
-void XmppRoomHandler::lookBack(const QString &groupId, const QString &before, qint64 beforeStamp) {
-    std::shared_ptr<XmppArchiveQuery> &query = lookBacks_[groupId];
-    if (!query) query = std::make_shared<XmppArchiveQuery>(session_, session_.roomJid(groupId));
-    // However it ends (answered, the room holding `before` no more, the session over), nothing
-    // follows it.
-    query->askBefore(before, beforeStamp, nullptr);
+XmppLookBack &XmppRoomHandler::lookBack(const QString &groupId) {
+    std::shared_ptr<XmppLookBack> &lookBack = lookBacks_[groupId];
+    if (!lookBack) lookBack = std::make_shared<XmppLookBack>(session_, groupId, session_.roomJid(groupId));
+    return *lookBack;
+}
+
+void XmppRoomHandler::askOwedLookBack(const QString &groupId, bool again) {
+    // Nothing is made for a room whose position owes none.
+    if (!lookBacks_.contains(groupId) && session_.owedLookBack(groupId).before.isEmpty()) return;
+    XmppLookBack &owed = lookBack(groupId);
+    if (!owed.askIfOwed() && again) owed.query().askAgainNow();
 }
 
 void XmppRoomHandler::streamResumed() {
     for (auto it = lookBacks_.cbegin(); it != lookBacks_.cend(); ++it) {
         const auto room = rooms_.constFind(it.key());
-        if (room != rooms_.constEnd() && room->joined) (*it)->askAgainNow();
+        if (room != rooms_.constEnd() && room->joined) (*it)->query().askAgainNow();
     }
 }
 
@@ -311,18 +316,18 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
         const auto read = reads_.constFind(groupId);
         const bool reading = !queryId.isEmpty() && read != reads_.constEnd() && (*read)->queryId() == queryId;
         const auto lookBack = lookBacks_.constFind(groupId);
-        const bool lookingBack =
-            !reading && !queryId.isEmpty() && lookBack != lookBacks_.constEnd() && (*lookBack)->queryId() == queryId;
+        XmppArchiveQuery *lookingAt = lookBack != lookBacks_.constEnd() ? &(*lookBack)->query() : nullptr;
+        const bool lookingBack = !reading && !queryId.isEmpty() && lookingAt && lookingAt->queryId() == queryId;
         if (!reading && !lookingBack) return !groupId.isEmpty();
         const auto room = rooms_.constFind(groupId);
         // A result shows the archive answering: the page's time-out starts anew. Its place in the
         // archive (none for the page before a first look).
         const XmlElement *forwarded = result->child(QStringLiteral("forwarded"), QStringLiteral("urn:xmpp:forward:0"));
         const qint64 heardStamp = forwarded ? XmppMessageHandler::delayStamp(*forwarded) : 0;
-        const qint64 heard = reading ? (*read)->heard(heardStamp) : (*lookBack)->heard(heardStamp);
+        const qint64 heard = reading ? (*read)->heard(heardStamp) : lookingAt->heard(heardStamp);
         const qint64 place = reading ? heard + (room != rooms_.constEnd() ? room->pageOrder : 0) : 0;
         // What the page before a first look brings stands before that look's first message.
-        const qint64 stamp = reading ? heardStamp : (*lookBack)->bounded(heardStamp);
+        const qint64 stamp = reading ? heardStamp : lookingAt->bounded(heardStamp);
         const XmlElement *inner = forwarded ? forwarded->child(QStringLiteral("message")) : nullptr;
         if (!inner) return true;
         // The archive of a non-anonymous room keeps the real address the room saw.

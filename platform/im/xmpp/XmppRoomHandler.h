@@ -13,6 +13,7 @@
 #include <optional>
 
 class XmppArchiveQuery;
+class XmppLookBack;
 class XmppSession;
 
 // Circles as multi-user rooms (XEP-0045) named by the circle's messaging group id. The app's
@@ -48,9 +49,9 @@ public:
     // The app's server listed a circle of ours again: the circle changed there (its name, its
     // owner, its members). Raises the group-list update.
     void roomsChanged();
-    // The room's archive read again from its position, unless a read of it is under way or the
-    // room is not joined (its join reads it): a message of it could not be kept
-    // (XmppSession::messageNotKept).
+    // The room's archive read again from its position, with the page before a first look it still
+    // owes, unless a read of it is under way or the room is not joined (its join reads it): a
+    // message of it could not be kept (XmppSession::messageNotKept).
     void readArchiveAgain(const QString &groupId);
 
     [[nodiscard]] QList<EMGroupPtr> joinedGroups() const;
@@ -82,14 +83,13 @@ private:
     // and then the commands of the page before it (lookBack). `order`: the place of `after` in the
     // archive's order, from which the page's messages are counted (EMMessage::archiveOrder).
     void catchUp(const QString &groupId, const QString &after, bool firstRun, quint64 mark, qint64 order);
-    // A first look reads the newest page, whose messages a revocation on the page before may name
-    // (a client that is not ours may send one before its message): that page's commands are read
-    // as history too, so such a message is taken back whichever page its revocation lies on. The
-    // page is asked for until the room's archive answers it or says it holds `before` no more, as
-    // every page of a read is (XmppArchiveQuery); again at once when the room lets us in again.
-    // Its commands stand before `before`'s message (stamped `beforeStamp`), as the account's own
-    // (XmppMessageHandler::lookBack).
-    void lookBack(const QString &groupId, const QString &before, qint64 beforeStamp);
+    // The page before a first look at the room's archive (XmppLookBack): its commands are read as
+    // history too, and stand before the look's first message, as the account's own.
+    XmppLookBack &lookBack(const QString &groupId);
+    // A read of the room's archive begins: the page before a first look that its position still
+    // owes is asked with it; one asked on a stream before, or before the room let us go, which may
+    // never be answered there, is asked again at once when `again`.
+    void askOwedLookBack(const QString &groupId, bool again);
     void left(const QString &groupId, int reason);
     [[nodiscard]] EMGroupPtr snapshot(const QString &groupId, const Room &room) const;
     // The account an occupant speaks as, from the real address the room gives for it: a person's
@@ -102,7 +102,7 @@ private:
     QHash<QString, Room> rooms_;
     // The read of each room's archive (asking one page at a time until it is answered).
     QHash<QString, std::shared_ptr<XmppArchiveQuery>> reads_;
-    // The page before a first look at each room's archive, while it is asked for.
-    QHash<QString, std::shared_ptr<XmppArchiveQuery>> lookBacks_;
+    // The page before a first look at each room's archive, once it was asked for.
+    QHash<QString, std::shared_ptr<XmppLookBack>> lookBacks_;
     QSet<QString> firstRunRooms_;
 };

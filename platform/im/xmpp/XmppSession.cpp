@@ -145,8 +145,9 @@ void XmppSession::signIn(const QString &account, const QString &password,
         if (messages_) messages_->burstEnded(committed);
         // A read that ended in the burst ends its archive's hold only now, after what the burst
         // could not keep was counted: else a burst that failed would end the hold of the very
-        // messages it lost, and their read again would not wait longer each time.
-        for (const auto &[archive, mark] : std::exchange(readsEndedInBurst_, {})) archiveReadEnded(archive, mark);
+        // messages it lost, and their read again would not wait longer each time. So a look-back
+        // answered in it is done.
+        for (const auto &judge : std::exchange(afterBurst_, {})) judge();
     };
     XmppStream::Settings s;
     s.jid = jidOf(account);
@@ -295,6 +296,7 @@ void XmppSession::endSession() {
     started_ = false;
     // What this session could not keep stays behind the archive positions: the next one reads it.
     losses_.clear();
+    afterBurst_.clear();
     rereadTimer_.stop();
     rereadDelayMs_ = 0;
     if (calls_) calls_->streamLost();
@@ -554,21 +556,42 @@ qint64 XmppSession::archiveOrder(const QString &archive) const {
     return store ? store->archivePositionOrder(archive) : 0;
 }
 
-void XmppSession::setReadPosition(const QString &archive, const QString &position, quint64 mark, qint64 order) {
+void XmppSession::setReadPosition(const QString &archive, const QString &position, quint64 mark, qint64 order,
+                                  const std::optional<EMMessageStore::LookBack> &lookBack) {
     if (losses_.value(archive).lost != mark) return;
-    if (const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr)
-        store->setArchivePosition(archive, position, order);
+    const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr;
+    if (store && lookBack) store->setFirstLookPosition(archive, position, order, *lookBack);
+    else if (store) store->setArchivePosition(archive, position, order);
+}
+
+EMMessageStore::LookBack XmppSession::owedLookBack(const QString &archive) const {
+    const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr;
+    return store ? store->owedLookBack(archive) : EMMessageStore::LookBack{};
+}
+
+void XmppSession::lookBackAnswered(const QString &archive, const QString &before, quint64 mark) {
+    whenBurstDecided([this, archive, before, mark] {
+        // Something of the archive lost since it was asked (maybe a command of its page) holds the
+        // archive: its next read asks the page again.
+        if (losses_.value(archive).lost != mark) return;
+        // A write the store refuses leaves it owed: asked once more, its commands are history.
+        if (const std::shared_ptr<EMMessageStore> store = client_ ? client_->store() : nullptr)
+            store->lookBackDone(archive, before);
+    });
+}
+
+void XmppSession::whenBurstDecided(std::function<void()> judge) {
+    if (inBurst_) afterBurst_.append(std::move(judge));
+    else judge();
 }
 
 void XmppSession::archiveReadEnded(const QString &archive, quint64 mark) {
-    if (inBurst_) {
-        readsEndedInBurst_.append({archive, mark});
-        return;
-    }
-    const auto it = losses_.find(archive);
-    if (it == losses_.end() || it->lost != mark) return;
-    it->settled = mark;
-    keepingIfNothingHeld();
+    whenBurstDecided([this, archive, mark] {
+        const auto it = losses_.find(archive);
+        if (it == losses_.end() || it->lost != mark) return;
+        it->settled = mark;
+        keepingIfNothingHeld();
+    });
 }
 
 void XmppSession::keepingIfNothingHeld() {

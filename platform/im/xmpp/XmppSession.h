@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/im/EMMessageStore.h"
 #include "platform/im/EMTransport.h"
 #include "platform/im/xmpp/XmlElement.h"
 #include "platform/im/xmpp/XmppSettings.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class EMClient;
@@ -108,8 +110,19 @@ public:
     // the archive was lost meanwhile.
     [[nodiscard]] quint64 archiveReadMark(const QString &archive) const;
     // The position (and its place in the archive's order) moves with what a read that began at
-    // `mark` brought, unless something of the archive was lost since.
-    void setReadPosition(const QString &archive, const QString &position, quint64 mark, qint64 order);
+    // `mark` brought, unless something of the archive was lost since. A first look's read (no
+    // position before) writes with it the page before the look that it owes (`lookBack`).
+    void setReadPosition(const QString &archive, const QString &position, quint64 mark, qint64 order,
+                         const std::optional<EMMessageStore::LookBack> &lookBack = std::nullopt);
+    // The page before a first look that the archive's position owes (XmppLookBack), as the store
+    // keeps it: asked for until an answer of it came whose results were all kept, also by the
+    // sessions after this one.
+    [[nodiscard]] EMMessageStore::LookBack owedLookBack(const QString &archive) const;
+    // The page before `before`, asked for at `mark` (archiveReadMark), was answered, or the archive
+    // holds `before` no more: once what came with it counts (after the burst under way), it is owed
+    // no more if nothing of the archive was lost since. Else it stays owed, the archive held, and is
+    // asked again when the archive's next read begins.
+    void lookBackAnswered(const QString &archive, const QString &before, quint64 mark);
     // The read that began at `mark` has read the archive to its end: with nothing lost since,
     // everything of it is kept, and the archive is held no more.
     void archiveReadEnded(const QString &archive, quint64 mark);
@@ -219,10 +232,13 @@ private:
         quint64 settled = 0;
     };
     QHash<QString, Losses> losses_;
-    // A burst of stanzas is being taken in (one store transaction), and the reads that ended in
-    // it: they end their archives' holds once its commit has been decided.
+    // A burst of stanzas is being taken in (one store transaction), and what ended in it (reads,
+    // look-backs): each is judged once its commit has been decided.
     bool inBurst_ = false;
-    QList<std::pair<QString, quint64>> readsEndedInBurst_;
+    QList<std::function<void()>> afterBurst_;
+    // Runs `judge` once what was taken in so far counts as kept or not: after the burst under way
+    // (what it could not keep counted), else now.
+    void whenBurstDecided(std::function<void()> judge);
     QTimer rereadTimer_;
     int rereadDelayMs_ = 0;
 };

@@ -562,6 +562,43 @@ TEST(EMMessageStoreTest, messagesOfOneTimeStandInTheArchivesOrderWhicheverReadKe
     EXPECT_EQ(store.archivePositionOrder(QStringLiteral("own")), 106);
 }
 
+// A first look's position is kept with the page before it that the look owes, and only with it:
+// the page stays owed, also in the store opened again, while the position moves on (a read, the live
+// stream), until that page (not another) is done; a later first look owes its own page, or none; a
+// position removed owes nothing.
+TEST(EMMessageStoreTest, aFirstLooksPositionOwesThePageBeforeItUntilThatPageIsDone) {
+    const QString path = messageStorePath();
+    EMMessageStore store;
+    ASSERT_TRUE(store.open(path));
+    const QString own = QStringLiteral("own");
+    const auto owed = [&] {
+        const EMMessageStore::LookBack lookBack = store.owedLookBack(own);
+        return lookBack.before + QLatin1Char('@') + QString::number(lookBack.stamp);
+    };
+    EXPECT_EQ(owed(), QStringLiteral("@0"));
+    ASSERT_TRUE(store.setFirstLookPosition(own, QStringLiteral("s-50"), 50, {QStringLiteral("s-1"), 1765958400999}));
+    EXPECT_EQ(store.archivePosition(own), QStringLiteral("s-50"));
+    ASSERT_TRUE(store.setArchivePosition(own, QStringLiteral("s-60"), 60));
+    ASSERT_TRUE(store.setArchivePosition(own, QStringLiteral("s-61")));
+    store.close();
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(owed(), QStringLiteral("s-1@1765958400999"));
+    EXPECT_EQ(store.archivePositionOrder(own), 61);
+    ASSERT_TRUE(store.lookBackDone(own, QStringLiteral("s-0")));
+    EXPECT_EQ(owed(), QStringLiteral("s-1@1765958400999"));
+    ASSERT_TRUE(store.lookBackDone(own, QStringLiteral("s-1")));
+    EXPECT_EQ(owed(), QStringLiteral("@0"));
+    EXPECT_EQ(store.archivePosition(own), QStringLiteral("s-61"));
+
+    ASSERT_TRUE(store.setFirstLookPosition(own, QStringLiteral("s-90"), 61, {QStringLiteral("s-41"), 7}));
+    EXPECT_EQ(owed(), QStringLiteral("s-41@7"));
+    ASSERT_TRUE(store.setFirstLookPosition(own, QStringLiteral("s-95"), 61, {}));
+    EXPECT_EQ(owed(), QStringLiteral("@0"));
+    ASSERT_TRUE(store.setFirstLookPosition(own, QStringLiteral("s-99"), 61, {QStringLiteral("s-50"), 8}));
+    ASSERT_TRUE(store.setArchivePosition(own, QString()));
+    EXPECT_EQ(owed(), QStringLiteral("@0"));
+}
+
 // A history written before the store kept where the archive put its messages keeps its rows in
 // their order (equal times as they were taken in) and its positions; what a read keeps after it
 // stands after them.
