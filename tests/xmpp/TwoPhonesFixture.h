@@ -318,7 +318,15 @@ protected:
         const QString home = folder_.path() + QLatin1Char('/') + name;
         QDir().mkpath(home);
         QProcess prepare;
-        prepare.setProcessEnvironment(environment_);
+        // The preparation signs in once and ends, with nothing of the test to wait for: a loaded
+        // machine (the sanitizer build beside other suites) may keep that first sign-in past the
+        // phones' own time-out, which would then end the test before it began.
+        QProcessEnvironment preparing = environment_;
+        if (!preparing.contains(QStringLiteral("BREVANTO_MESSAGINGSIGNINTIMEOUTMS"))) {
+            preparing.insert(QStringLiteral("BREVANTO_MESSAGINGSIGNINTIMEOUTMS"),
+                             QString::number(kTwoPhonesStartMs / 2));
+        }
+        prepare.setProcessEnvironment(preparing);
         prepare.start(ui::builtProgram(QStringLiteral("dev-signed-in-home")),
                       {QStringLiteral("--home"), home, QStringLiteral("--login-reply"),
                        devServerDataDir() + QStringLiteral("/lomira-entry-mobile/") + login,
