@@ -581,7 +581,8 @@ QSizeF QX_MessageClickHandle::fittedImageSize(QSizeF image, QSizeF screen) {
             w = s;
         }
     }
-    return {w, h};
+    // A picture of extreme proportions keeps a point across: a line, not nothing.
+    return image.isEmpty() ? QSizeF(w, h) : QSizeF(w, h).expandedTo(QSizeF(1, 1));
 }
 
 QString QX_MessageClickHandle::readTextFile(const QString &path) {

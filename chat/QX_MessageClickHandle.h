@@ -69,7 +69,8 @@ public:
     // Device-manager callback while a voice message plays: near the ear the sound goes to the
     // earpiece, away from it to the loudspeaker.
     void proximitySensorChanged(bool near);
-    // The fitted size of a picture file shown in a screen of `screen` (navigation bar taken off).
+    // The fitted size of a picture file shown in a screen of `screen` (navigation bar taken off),
+    // each side at least one point.
     [[nodiscard]] static QSizeF fittedImageSize(QSizeF image, QSizeF screen);
     // A text file as UTF-8, else as GB 18030.
     [[nodiscard]] static QString readTextFile(const QString &path);

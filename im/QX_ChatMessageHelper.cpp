@@ -201,23 +201,28 @@ QSizeF QX_ChatMessageHelper::imageDisplaySize(const QSize &picture, const QSize 
     const double h = picture.height();
     const double W = screen.width();
     const double H = screen.height();
-    if (w >= h) {
-        return w >= W ? QSizeF(W, h * W / w) : QSizeF(w, h);
-    }
-    if (w < W && h < H) {
-        return {w, h};
-    }
-    if (h >= H && w < W) {
-        return {w * H / h, H};
-    }
-    if (h < H && w >= W) {
-        return {W, h * W / w};
-    }
-    const double fitted = w * H / h;
-    if (fitted > W) {
-        return {W, H * W / fitted};
-    }
-    return {fitted, H};
+    const QSizeF fitted = [&]() -> QSizeF {
+        if (w >= h) {
+            return w >= W ? QSizeF(W, h * W / w) : QSizeF(w, h);
+        }
+        if (w < W && h < H) {
+            return {w, h};
+        }
+        if (h >= H && w < W) {
+            return {w * H / h, H};
+        }
+        if (h < H && w >= W) {
+            return {W, h * W / w};
+        }
+        const double across = w * H / h;
+        if (across > W) {
+            return {W, H * W / across};
+        }
+        return {across, H};
+    }();
+    // A picture of extreme proportions (60000 x 1 fitted to a width of 375 is 0.006 high) keeps a
+    // point across, so that it shows as a line, not as nothing.
+    return picture.isEmpty() ? fitted : fitted.expandedTo(QSizeF(1, 1));
 }
 
 void QX_ChatMessageHelper::addImageToImageArrayWithMessage(const EMMessagePtr &message, int chatKind,

@@ -78,7 +78,8 @@ public:
     void addImageWithMessage(const EMMessagePtr &message, int chatKind) const;
     // The settings key of a conversation's picture list: the peer id followed by "images".
     [[nodiscard]] static QString imageListKey(const EMMessagePtr &message, int chatKind);
-    // The size a picture is listed with on a screen of that size.
+    // The size a picture is listed with on a screen of that size: fitted to the screen, its sides
+    // in proportion, each at least one point.
     [[nodiscard]] static QSizeF imageDisplaySize(const QSize &picture, const QSize &screen);
     // The client used for downloads (the shared one when none is set).
     void setClient(EMClient *client);

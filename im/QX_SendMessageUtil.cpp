@@ -82,7 +82,7 @@ std::optional<EMMessageBody> QX_SendMessageUtil::getMessageBodyWithMessageType(q
 }
 
 QByteArray QX_SendMessageUtil::thumbnailForImageData(const QByteArray &data) {
-    const QImage picture = ImageDecoder::decode(data, kThumbnailPixels);
+    const QImage picture = ImageDecoder::decode(data, ImageDecoder::whole(kThumbnailPixels, kThumbnailSide));
     return picture.isNull() ? QByteArray() : QX_PhotoViewController::jpegDataForImage(picture);
 }
 

@@ -41,9 +41,12 @@ public:
     // screen's width, taller or wider as the picture is) on a phone of three pixels a point, for
     // every proportion the bubble takes.
     static constexpr qint64 kThumbnailPixels = 400 * 400;
+    // The longest side of a thumbnail: no bubble is wider than the screen, and the widest phone
+    // screen is 1242 pixels (a picture of 60000 x 1 is under kThumbnailPixels whole).
+    static constexpr int kThumbnailSide = 1242;
     // The thumbnail a picture message carries beside its picture: the picture fitted into
-    // kThumbnailPixels, as a JPEG as the photo picker makes one (QX_PhotoViewController); empty
-    // when the data is no picture the decoder reads.
+    // kThumbnailPixels and kThumbnailSide, as a JPEG as the photo picker makes one
+    // (QX_PhotoViewController); empty when the data is no picture the decoder reads.
     [[nodiscard]] static QByteArray thumbnailForImageData(const QByteArray &data);
     // Sends an existing message's body to the model's target. A file or video attachment is
     // re-sent from a copy in the target's folder; when that copy is refused (an unusable name)

@@ -48,9 +48,11 @@ struct AlbumReading {
     qsizetype pending = 0;
 };
 
-// On a decoding thread: the picture of the file at `path`, upright, at most kMaxPixels large, or
-// null with the reason in `refusal`. Only the header is read of a picture the bounds refuse.
+// On a decoding thread: the picture of the file at `path`, upright, at most kMaxPixels and
+// kMaxSide large, or null with the reason in `refusal`. Only the header is read of a picture the
+// bounds refuse.
 QImage albumPictureAt(const QString &path, std::optional<PhotoAlbum::Refusal> *refusal) {
+    const ImageDecoder::Target bound = ImageDecoder::whole(PhotoAlbum::kMaxPixels, PhotoAlbum::kMaxSide);
     QFile file(path);
     const ImageDecoder::Header header =
         file.open(QIODevice::ReadOnly) ? ImageDecoder::readHeader(&file) : ImageDecoder::Header{};
@@ -59,11 +61,11 @@ QImage albumPictureAt(const QString &path, std::optional<PhotoAlbum::Refusal> *r
         *refusal = PhotoAlbum::Refusal::NotAPicture;
         return {};
     }
-    if (!header.acceptsAtMost(PhotoAlbum::kMaxPixels)) {
+    if (!header.accepts(bound)) {
         *refusal = PhotoAlbum::Refusal::TooLarge;
         return {};
     }
-    QImage picture = ImageDecoder::decodeFile(path, PhotoAlbum::kMaxPixels);
+    QImage picture = ImageDecoder::decodeFile(path, bound);
     if (picture.isNull()) {
         *refusal = PhotoAlbum::Refusal::NotAPicture;
     }

@@ -17,7 +17,7 @@ class QWidget;
 //
 // A picked file is the user's, of any size: a few kilobytes of PNG may hold 5600 x 5600 pixels. It
 // is read off the main thread, on the decoding threads, within the decoder's bounds
-// (ImageDecoder), upright and at most kMaxPixels large, as a phone's album hands a picture over
+// (ImageDecoder), upright and at most kMaxPixels and kMaxSide large, as a phone's album hands a picture over
 // without its original: the main thread goes on meanwhile, and a picture the bounds refuse is
 // reported as such, never read.
 class PhotoAlbum final {
@@ -39,9 +39,12 @@ public:
     // Told when a save has finished: an empty error text means the picture is in the album.
     using Saved = std::function<void(const QString &error)>;
 
-    // The most pixels a picked picture is read at, its sides in proportion: the largest phone
-    // screen's (1242 x 2208). A picture is sent, uploaded and shown at that, never larger.
-    static constexpr qint64 kMaxPixels = 1242LL * 2208;
+    // The most a picked picture is read at, its sides in proportion: the pixels of the largest
+    // phone screen (1242 x 2208), and no side longer than that screen's longer side (a picture of
+    // 60000 x 1 has fewer pixels, and is read at 2208 x 1). A picture is sent, uploaded and shown
+    // at that, never larger.
+    static constexpr int kMaxSide = 2208;
+    static constexpr qint64 kMaxPixels = 1242LL * kMaxSide;
 
     // What the user is told of a refused picture.
     static const QString kTooLargeMessage;     // "图片太大，无法发送"

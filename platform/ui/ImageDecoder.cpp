@@ -593,8 +593,10 @@ qint64 ImageDecoder::pixelsFor(Fit fit) {
     return qMin(kMaxDecodePixels, qint64(pixels));
 }
 
-ImageDecoder::Target ImageDecoder::whole(qint64 maxPixels) {
-    return [maxPixels](QSize shown) { return Part{QRect(QPoint(0, 0), shown), fitted(shown, maxPixels)}; };
+ImageDecoder::Target ImageDecoder::whole(qint64 maxPixels, int longestSide) {
+    return [maxPixels, longestSide](QSize shown) {
+        return Part{QRect(QPoint(0, 0), shown), fitted(shown, maxPixels, longestSide)};
+    };
 }
 
 ImageDecoder::Target ImageDecoder::within(QSize box) {
@@ -725,19 +727,30 @@ ImageDecoder::Header ImageDecoder::readHeader(const QByteArray &data) {
     return readHeader(&buffer);
 }
 
-QSize ImageDecoder::fitted(QSize shown, qint64 maxPixels) {
-    const qint64 pixels = pixelsOf(shown);
-    if (pixels <= maxPixels || shown.isEmpty() || maxPixels <= 0) {
+QSize ImageDecoder::fitted(QSize shown, qint64 maxPixels, int longestSide) {
+    if (shown.isEmpty()) {
         return shown;
     }
-    const double scale = std::sqrt(double(maxPixels) / double(pixels));
-    QSize size(qMax(1, int(std::floor(shown.width() * scale))), qMax(1, int(std::floor(shown.height() * scale))));
-    while (pixelsOf(size) > maxPixels) {  // what rounding left over
-        if (size.width() >= size.height()) {
-            size.setWidth(size.width() - 1);
-        } else {
-            size.setHeight(size.height() - 1);
+    QSize size = shown;
+    const qint64 pixels = pixelsOf(shown);
+    if (pixels > maxPixels && maxPixels > 0) {
+        const double scale = std::sqrt(double(maxPixels) / double(pixels));
+        size = QSize(qMax(1, int(std::floor(shown.width() * scale))), qMax(1, int(std::floor(shown.height() * scale))));
+        while (pixelsOf(size) > maxPixels) {  // what rounding left over
+            if (size.width() >= size.height()) {
+                size.setWidth(size.width() - 1);
+            } else {
+                size.setHeight(size.height() - 1);
+            }
         }
+    }
+    // Then the longer side, which only makes it smaller: the longer side at the bound exactly,
+    // the other in proportion (whole numbers, so that no rounding leaves the longer one over).
+    const qint64 longest = qMax(size.width(), size.height());
+    if (longestSide > 0 && longest > longestSide) {
+        const auto across = [&](int side) { return int(qMax<qint64>(1, qint64(side) * longestSide / longest)); };
+        size = size.width() >= size.height() ? QSize(longestSide, across(size.height()))
+                                             : QSize(across(size.width()), longestSide);
     }
     return size;
 }

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <limits>
 
 class QIODevice;
 class QObject;
@@ -37,6 +38,8 @@ public:
     // grey or 16-bit PNG, a progressive JPEG, GIF, WebP, BMP ...) the whole picture before the
     // part shown is cut out and scaled.
     static constexpr qint64 kMaxDecodePixels = 4096LL * 4096;
+    // No bound on a side: the count of pixels alone.
+    static constexpr int kAnySide = std::numeric_limits<int>::max();
 
     // How much of a picture a view can show.
     enum class Fit {
@@ -60,8 +63,9 @@ public:
     };
     // The part to decode, from the picture's size as shown; it is held to the picture.
     using Target = std::function<Part(QSize shown)>;
-    // The whole picture, its sides in proportion, at most `maxPixels` pixels.
-    [[nodiscard]] static Target whole(qint64 maxPixels);
+    // The whole picture, its sides in proportion, at most `maxPixels` pixels and no side longer
+    // than `longestSide` (a count of pixels alone lets a picture of 60000 x 1 through whole).
+    [[nodiscard]] static Target whole(qint64 maxPixels, int longestSide = kAnySide);
     // The whole picture inside `box`, its sides in proportion, never enlarged.
     [[nodiscard]] static Target within(QSize box);
     // What a view of `view` pixels covered by the picture (aspect fill) shows: the picture's middle
@@ -102,9 +106,9 @@ public:
     [[nodiscard]] static Header readHeader(QIODevice *device);
     [[nodiscard]] static Header readHeader(const QByteArray &data);
 
-    // `shown` scaled down, its sides in proportion, to at most `maxPixels` pixels; unchanged when
-    // it has no more.
-    [[nodiscard]] static QSize fitted(QSize shown, qint64 maxPixels);
+    // `shown` scaled down, its sides in proportion, to at most `maxPixels` pixels and no side
+    // longer than `longestSide`, each side at least one pixel; unchanged when it is inside both.
+    [[nodiscard]] static QSize fitted(QSize shown, qint64 maxPixels, int longestSide = kAnySide);
 
     // On any thread. The part `target` gives of the picture, upright, at its size; null when the
     // bytes are no picture, are damaged, the picture lies outside the bounds, or the app is ending.

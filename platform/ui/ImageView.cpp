@@ -200,7 +200,9 @@ void ImageView::paintEvent(QPaintEvent *) {
         target = area;
         break;
     case ContentMode::ScaleAspectFit: {
-        const QSizeF s = src.scaled(area.size(), Qt::KeepAspectRatio);
+        // A picture of extreme proportions keeps a point across (bounded to the view), so that
+        // it shows as a line: 60000 x 1 fitted into 375 x 667 is 0.006 high, which draws nothing.
+        const QSizeF s = src.scaled(area.size(), Qt::KeepAspectRatio).expandedTo(QSizeF(1, 1)).boundedTo(area.size());
         target = QRectF(area.center().x() - s.width() / 2, area.center().y() - s.height() / 2,
                         s.width(), s.height());
         break;

@@ -43,6 +43,21 @@ protected:
         }
         return pictures;
     }
+    // A received picture of `bytes` in a file named `name`, its message claiming `claimed`,
+    // listed in the conversation's picture list as the chat lists a downloaded picture.
+    void listPicture(const QString &name, const QByteArray &bytes, QSize claimed) {
+        const QString path = Container::tmp() + QLatin1Char('/') + name + QStringLiteral(".png");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        EMImageMessageBody body;
+        body.localPath = path;
+        body.remotePath = QStringLiteral("im-store://") + name;
+        body.displayName = QFileInfo(path).fileName();
+        body.size = claimed;
+        QX_ChatMessageHelper().addImageWithMessage(storeReceived(body, name), 0);
+    }
     QX_EMImageViewController *viewer() const {
         return qobject_cast<QX_EMImageViewController *>(chat_->presentedViewController());
     }
@@ -105,18 +120,8 @@ TEST_F(ChatImageViewerTest, ThePictureIsFramedByItsOwnProportionsNotTheSizeClaim
         {{300, 600}, {600, 300}, {300, 600}},
         {{200, 150}, {4000, 100}, {200, 150}},
     };
-    QX_ChatMessageHelper helper;
     for (int i = 0; i < int(std::size(cases)); ++i) {
-        QImage image(cases[i].picture, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        const QString path = Container::tmp() + QStringLiteral("/claimed%1.png").arg(i);
-        ASSERT_TRUE(image.save(path));
-        EMImageMessageBody body;
-        body.localPath = path;
-        body.remotePath = QStringLiteral("im-store://claimed%1").arg(i);
-        body.displayName = QFileInfo(path).fileName();
-        body.size = cases[i].claimed;
-        helper.addImageWithMessage(storeReceived(body, QStringLiteral("claimed%1").arg(i)), 0);
+        listPicture(QStringLiteral("claimed%1").arg(i), ui::pngOf(cases[i].picture, Qt::darkCyan), cases[i].claimed);
     }
     openChat();
     tapPicture(0);
@@ -332,6 +337,59 @@ TEST_F(ChatImageViewerTest, HugePicturesShowAtWhatTheViewerShowsAndBombsAsMissin
     ASSERT_TRUE(ui::waitFor([] { return !ui::visibleNotices().isEmpty(); }, 10000, "the save's answer"));
     EXPECT_EQ(ui::visibleNotices(), QStringList{QStringLiteral("保存图片失败")});
     EXPECT_TRUE(QDir(PhotoAlbum::picturesFolder()).entryList(QDir::Files).isEmpty());
+}
+
+// Pictures of extreme proportions fitted to the page: a row of 60000 x 1 is 0.006 points high at
+// the screen's width, a column 0.011 wide at its height. The page keeps a point across, so that the
+// user sees the picture as a line in the middle of the black page, not a black page; others are
+// framed as before.
+TEST_F(ChatImageViewerTest, PicturesOfExtremeProportionsShowAsALineNotABlackPage) {
+    struct ShapeCase {
+        QSize picture;
+        QRect drawn;  // where the page shows the picture's colour, on a screen of 375 x 667
+    };
+    const ShapeCase cases[] = {
+        {{60000, 1}, {0, 333, 375, 1}},
+        {{1, 60000}, {187, 0, 1, 667}},
+        {{5600, 5600}, {0, 146, 375, 375}},
+        {{100, 100}, {138, 284, 100, 100}},
+    };
+    const QRgb red = qRgb(255, 0, 0);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        listPicture(QStringLiteral("shape%1").arg(i), ui::rgbPng(cases[i].picture, false, red), cases[i].picture);
+    }
+    openChat();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(std::to_string(cases[i].picture.width()) + "x" + std::to_string(cases[i].picture.height()));
+        tapPicture(i);
+        QX_EMImageViewController *shown = viewer();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(ui::waitFor([shown, i] { return shown->visiblePage() == i; }));
+        QX_EMZoomView *page = shown->pageAt(i);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(ui::waitFor([page] { return !page->iconImageView()->isLoading(); }, 10000, "the page's picture"));
+        ui::processEvents();
+        // What the user sees of the viewer: where the picture's red is, and black around it.
+        const QImage seen = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(seen.size(), QSize(375, 667));
+        QRect drawn;
+        for (int y = 0; y < seen.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(seen.constScanLine(y));
+            for (int x = 0; x < seen.width(); ++x) {
+                if (qRed(line[x]) > 200 && qGreen(line[x]) < 60 && qBlue(line[x]) < 60) {
+                    drawn |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        EXPECT_EQ(drawn, cases[i].drawn);
+        EXPECT_EQ(seen.pixel(2, 2), qRgb(0, 0, 0));
+        if (i == 0) {
+            ui::screenshot(QStringLiteral("ChatScreen_image_viewer_row"));
+        }
+        ASSERT_TRUE(ui::tap(page->scrollView()));
+        waitOutDoubleTap();
+        ASSERT_EQ(viewer(), nullptr);
+    }
 }
 
 // The bubble of a picture whose file the server no longer has shows the placeholder, and its

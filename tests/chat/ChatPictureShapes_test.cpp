@@ -51,6 +51,24 @@ QColor chatShapeMiddle(ImageView *view) {
     return drawn.pixelColor(view->rect().center());
 }
 
+// How many pixels of `page`, drawn on the viewers' black, show the picture's blue or red.
+int chatShapeDrawnPixels(QWidget *page) {
+    QImage drawn(page->size(), QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    page->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    int count = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            const int r = qRed(line[x]);
+            const int g = qGreen(line[x]);
+            const int b = qBlue(line[x]);
+            count += g < 60 && ((b > 120 && r < 60) || (r > 120 && b < 60)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 class ChatPictureShapesTest : public chatrender::ChatRenderTest {
 protected:
     void TearDown() override {
@@ -99,6 +117,9 @@ TEST_F(ChatPictureShapesTest, EveryViewShowsExtremeShapesWithinTheMemoryOfWhatIt
             // What the view showed as it asked for the picture, while it waited for it (0 where it
             // had it at once from a cache).
             qint64 placeholder = 0;
+            // A viewer's page, which shows the whole picture: drawn on black, some of it shows (a
+            // row of 60000 x 1 fitted to the screen's width is a line, not nothing).
+            QPointer<QWidget> page = nullptr;
         };
         QList<Shown> shown;
         QList<QPointer<QX_EMZoomView>> viewerPages;
@@ -133,7 +154,8 @@ TEST_F(ChatPictureShapesTest, EveryViewShowsExtremeShapesWithinTheMemoryOfWhatIt
             const QRect page(QPoint(0, 0), screen);
             auto *viewerPage = new QX_EMZoomView(QRectF(page), new ImageView, QRectF(0, 0, screen.width(), 100),
                                                  files.at(i), root_);
-            shown.append({QStringLiteral("viewer page") + shape, viewerPage->iconImageView(), zoomedPixels, false});
+            shown.append({QStringLiteral("viewer page") + shape, viewerPage->iconImageView(), zoomedPixels, false,
+                          false, 0, viewerPage});
 
             // On the window, over the screen, where the app opens it. Its black backdrop is its
             // child: put in the screen beside the views it covers, the screen would leave its white
@@ -144,7 +166,8 @@ TEST_F(ChatPictureShapesTest, EveryViewShowsExtremeShapesWithinTheMemoryOfWhatIt
 
             auto *photo = new LTPhotoView(page, root_);
             photo->setUrl(addresses.at(i));
-            shown.append({QStringLiteral("photo browser") + shape, photo->imageView(), zoomedPixels, false});
+            shown.append({QStringLiteral("photo browser") + shape, photo->imageView(), zoomedPixels, false, false, 0,
+                          photo});
 
             // A conversation's row in the list, its circle's icon at the address.
             auto *row = new QX_MessageCell;
@@ -209,6 +232,9 @@ TEST_F(ChatPictureShapesTest, EveryViewShowsExtremeShapesWithinTheMemoryOfWhatIt
             }
             if (s.middleIsBand && !s.refused) {
                 EXPECT_EQ(chatShapeMiddle(s.view), band);
+            }
+            if (s.page && !s.refused) {
+                EXPECT_GT(chatShapeDrawnPixels(s.page), 0);
             }
         }
         if (peak.grownBytes() >= 0) {

@@ -1048,7 +1048,8 @@ TEST_F(ChatScreenTest, APictureFromTheAlbumLeavesTheListItsFullHeight) {
 // the chat goes on (the event loop gets to what was posted as the read began before the picture
 // is there), then sent at the album's size (1656 x 1656, a JPEG as the photo picker makes one)
 // with a thumbnail of its own (400 x 400, a fraction of the picture's bytes), not the picture
-// again. One too large to read (20000 x 20000) says it cannot be sent, and nothing is sent.
+// again; a row of 60000 x 1 at 2208 x 1 with a thumbnail of 1242 x 1. One too large to read
+// (20000 x 20000) says it cannot be sent, and nothing is sent.
 TEST_F(ChatScreenTest, APictureFromTheAlbumIsReadAsTheChatGoesOnAndSentWithItsThumbnail) {
     QX_EMChatMessageController *chat = openSingle(QStringLiteral("25"));
     waitForBar(chat);
@@ -1084,13 +1085,27 @@ TEST_F(ChatScreenTest, APictureFromTheAlbumIsReadAsTheChatGoesOnAndSentWithItsTh
     EXPECT_LT(QFileInfo(sent->thumbnailLocalPath).size() * 4, QFileInfo(sent->localPath).size());
     EXPECT_TRUE(ui::waitFor([this] { return window_->presentedControllers().isEmpty(); }, 5000, "the picker gone"));
 
+    // A row of 60000 x 1 (300 bytes): sent at the screen's longer side, its thumbnail at the
+    // widest screen's width, never the row whole.
+    PhotoAlbum::setSource(
+        ui::choosing(QStringList{ui::albumFile(ui::rgbPng(QSize(60000, 1), false), QStringLiteral("row.png"))}));
+    pickFromTheAlbum();
+    ASSERT_TRUE(ui::waitFor([&] { return rows() == 2; }, 20000, "the row sent"));
+    settle();
+    const EMImageMessageBody *row = chat->chatListView()->datasource().last()->bodyAs<EMImageMessageBody>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->size, QSize(2208, 1));
+    EXPECT_EQ(QImageReader(row->localPath).size(), QSize(2208, 1));
+    EXPECT_EQ(QImageReader(row->thumbnailLocalPath).size(), QSize(1242, 1));
+    EXPECT_TRUE(ui::waitFor([this] { return window_->presentedControllers().isEmpty(); }, 5000, "the picker gone"));
+
     PhotoAlbum::setSource(ui::choosing(QStringList{ui::albumFileTooLargeToRead()}));
     pickFromTheAlbum();
     ASSERT_TRUE(ui::waitFor([] { return ui::visibleNotices().contains(QStringLiteral("图片太大，无法发送")); }, 5000,
                             "the notice"));
     ASSERT_TRUE(ui::waitFor([this] { return window_->presentedControllers().isEmpty(); }, 5000, "the picker gone"));
     settle();
-    EXPECT_EQ(rows(), 1) << "nothing more sent";
+    EXPECT_EQ(rows(), 2) << "nothing more sent";
     EXPECT_EQ(nav_->topViewController(), chat);
     ui::screenshot(QStringLiteral("ChatScreen_picture_too_large"));
     PhotoAlbum::setSource({});

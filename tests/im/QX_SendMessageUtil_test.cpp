@@ -12,6 +12,7 @@
 #include "platform/im/EMClient.h"
 #include "platform/im/EMService.h"
 #include "platform/ui/Application.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/Ui.h"
 #include "tests/support/ScriptedServiceNetwork.h"
 #include "tests/xmppsupport/ClientSignIn.h"
@@ -213,6 +214,59 @@ TEST_F(SendMessageUtil, APictureGoesWithAThumbnailOfItsOwn) {
     ASSERT_TRUE(sendAndReceive(0, 1, model));
     EXPECT_TRUE(sent_->bodyAs<EMImageMessageBody>()->thumbnailLocalPath.isEmpty());
     EXPECT_EQ(sent_->bodyAs<EMImageMessageBody>()->size, QSize());
+}
+
+// A thumbnail is a thumbnail whatever the picture's shape: within 400 x 400 pixels and no side
+// longer than the widest screen (1242 pixels, wider than any bubble), its sides in proportion, a
+// pixel across; the picture itself goes as given. Both as the sender keeps them and as the peer
+// fetches them.
+TEST_F(SendMessageUtil, EveryShapeGoesWithAThumbnailABubbleCanShow) {
+    struct ShapeCase {
+        QSize picture;
+        QSize thumbnail;
+    };
+    const ShapeCase cases[] = {
+        {{60000, 1}, {1242, 1}},
+        {{1, 60000}, {1, 1242}},
+        {{5600, 5600}, {400, 400}},
+        {{100, 100}, {100, 100}},
+        {{2208, 1}, {1242, 1}},
+    };
+    const auto fetched = [&](const EMMessagePtr &message, bool thumbnail) {
+        std::optional<bool> failed;
+        const auto done = [&](const EMMessagePtr &, const EMErrorOpt &error) { failed = error.has_value(); };
+        if (thumbnail) {
+            peer_->chatManager()->downloadMessageThumbnail(message, {}, done);
+        } else {
+            peer_->chatManager()->downloadMessageAttachment(message, {}, done);
+        }
+        EXPECT_TRUE(waitFor([&] { return failed.has_value(); }));
+        EXPECT_EQ(failed, std::optional<bool>(false));
+        const EMImageMessageBody *body = message->bodyAs<EMImageMessageBody>();
+        return QImageReader(thumbnail ? body->thumbnailLocalPath : body->localPath).size();
+    };
+    for (const ShapeCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.picture.width()) + "x" + std::to_string(c.picture.height()));
+        QX_MessageUtilModel model = QX_MessageUtilModel::init();
+        model.setSingleMessageExtionWithFriendId(kPeer);
+        model.imgData = ui::rgbPng(c.picture, false);  // white
+
+        const EMMessagePtr got = sendAndReceive(0, 1, model);
+        ASSERT_TRUE(got);
+        const EMImageMessageBody *sent = sent_->bodyAs<EMImageMessageBody>();
+        ASSERT_NE(sent, nullptr);
+        EXPECT_EQ(sent->size, c.picture);
+        EXPECT_EQ(QImageReader(sent->localPath).size(), c.picture);
+        QImageReader thumbnail(sent->thumbnailLocalPath);
+        EXPECT_EQ(thumbnail.format(), QByteArray("jpeg"));
+        EXPECT_EQ(thumbnail.size(), c.thumbnail);
+        const QImage drawn = thumbnail.read();
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_GT(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2).lightness(), 240);
+
+        EXPECT_EQ(fetched(got, true), c.thumbnail);
+        EXPECT_EQ(fetched(got, false), c.picture);
+    }
 }
 
 TEST_F(SendMessageUtil, RichLinkCarriesOneEntryInSingleChatsOnly) {

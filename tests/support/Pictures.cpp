@@ -4,6 +4,7 @@
 #include <QtEndian>
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -37,13 +38,21 @@ QByteArray picturesPngChunk(const char *type, const QByteArray &data) {
     return picturesBigEndian(quint32(data.size())) + typed + picturesBigEndian(picturesCrc(typed));
 }
 
-// One row of `width` white pixels per line, behind its filter byte (none).
-void picturesAppendRows(QByteArray &raw, int width, int rows) {
+// One row of `width` pixels of `colour` per line, behind its filter byte (none).
+void picturesAppendRows(QByteArray &raw, int width, int rows, QRgb colour) {
     const qsizetype row = 1 + qsizetype(width) * 3;
     const qsizetype at = raw.size();
     raw.resize(at + row * rows, '\xff');
+    const char rgb[3] = {char(qRed(colour)), char(qGreen(colour)), char(qBlue(colour))};
+    char *data = raw.data() + at;
     for (int i = 0; i < rows; ++i) {
-        raw[at + i * row] = '\0';
+        char *line = data + i * row;
+        line[0] = '\0';
+        if (colour != qRgb(255, 255, 255)) {
+            for (qsizetype x = 0; x < qsizetype(width); ++x) {
+                std::memcpy(line + 1 + x * 3, rgb, 3);
+            }
+        }
     }
 }
 
@@ -61,10 +70,10 @@ void picturesPutBig16(QByteArray &bytes, qsizetype at, int value) {
 
 namespace ui {
 
-QByteArray rgbPng(QSize size, bool interlaced) {
+QByteArray rgbPng(QSize size, bool interlaced, QRgb colour) {
     QByteArray raw;
     if (!interlaced) {
-        picturesAppendRows(raw, size.width(), size.height());
+        picturesAppendRows(raw, size.width(), size.height(), colour);
     } else {
         // Adam7: seven passes over the picture, each its own rows of the pixels it takes.
         const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
@@ -73,7 +82,7 @@ QByteArray rgbPng(QSize size, bool interlaced) {
             const int width = size.width() > pass[0] ? (size.width() - pass[0] + pass[2] - 1) / pass[2] : 0;
             const int rows = size.height() > pass[1] ? (size.height() - pass[1] + pass[3] - 1) / pass[3] : 0;
             if (width > 0 && rows > 0) {
-                picturesAppendRows(raw, width, rows);
+                picturesAppendRows(raw, width, rows, colour);
             }
         }
     }

@@ -22,8 +22,9 @@ inline QByteArray pngOf(QSize size, const QColor &colour) {
 // The pictures from outside the app that the picture bounds are tested with, made here. Each is
 // of one colour, so that a picture of millions of pixels takes a few kilobytes.
 
-// A PNG of 8-bit RGB, its rows interlaced or not (Qt writes no interlaced PNG).
-[[nodiscard]] QByteArray rgbPng(QSize size, bool interlaced);
+// A PNG of 8-bit RGB, its rows interlaced or not (Qt writes no interlaced PNG), white or of
+// `colour`.
+[[nodiscard]] QByteArray rgbPng(QSize size, bool interlaced, QRgb colour = qRgb(255, 255, 255));
 // A JPEG of one grey, baseline or progressive.
 [[nodiscard]] QByteArray greyJpeg(QSize size, bool progressive);
 // A GIF of one frame of `frame` pixels drawn on a logical screen of `screen`.

@@ -101,12 +101,15 @@ TEST_F(Media, albumCancelRunsOnlyTheCancelCallback) {
 
 // The user's files, of any size: a PNG of 5600 x 5600 pixels (120 MB decoded, a few kilobytes
 // stored) is read on the decoding threads while the main thread goes on, straight at the most an
-// album hands over (1656 x 1656, the pixels of a 1242 x 2208 screen); one whose decoding the
-// bounds refuse (20000 x 20000, or 5600 x 5600 interlaced, which is read whole) is not read and
-// is reported too large; a file that is no picture, or a damaged one, is reported as such. What
-// can be read is picked, in order; nothing readable is a cancel.
+// album hands over (1656 x 1656, the pixels of a 1242 x 2208 screen), a row of 60000 x 1 at the
+// screen's longer side (2208 x 1); one whose decoding the bounds refuse (20000 x 20000, or
+// 5600 x 5600 interlaced, which is read whole) is not read and is reported too large; a file that
+// is no picture, or a damaged one, is reported as such. What can be read is picked, in order;
+// nothing readable is a cancel.
 TEST_F(Media, pickedFilesAreReadOffTheMainThreadWithinTheBounds) {
     const QString large = ui::albumFile(ui::rgbPng(QSize(5600, 5600), false), QStringLiteral("large.png"));
+    const QString row = ui::albumFile(ui::rgbPng(QSize(60000, 1), false), QStringLiteral("row.png"));
+    const QString column = ui::albumFile(ui::rgbPng(QSize(1, 60000), false), QStringLiteral("column.png"));
     const QString huge = ui::albumFileTooLargeToRead();
     const QString interlaced =
         ui::albumFile(ui::rgbPng(QSize(5600, 5600), true), QStringLiteral("interlaced.png"));
@@ -122,6 +125,9 @@ TEST_F(Media, pickedFilesAreReadOffTheMainThreadWithinTheBounds) {
     };
     const Case cases[] = {
         {"a large picture", {large}, {QSize(1656, 1656)}, std::nullopt},
+        // Few pixels, but longer than any screen: at the screen's longer side, a pixel across.
+        {"a row", {row}, {QSize(2208, 1)}, std::nullopt},
+        {"a column", {column}, {QSize(1, 2208)}, std::nullopt},
         {"a picture too large to read", {huge}, {}, PhotoAlbum::Refusal::TooLarge},
         {"an interlaced one read whole", {interlaced}, {}, PhotoAlbum::Refusal::TooLarge},
         {"no picture", {text}, {}, PhotoAlbum::Refusal::NotAPicture},

@@ -60,18 +60,36 @@ TEST(ImageDecoderTest, AScreensWorthOfPixelsOrFourForTheViewers) {
     struct FittedCase {
         QSize shown;
         qint64 pixels;
+        int longestSide;
         QSize fitted;
     };
+    constexpr int any = ImageDecoder::kAnySide;
     const FittedCase fitted[] = {
-        {{5600, 5600}, 250125, {500, 500}},
-        {{8000, 6000}, 250125, {577, 433}},
-        {{1080, 8000}, 250125, {183, 1361}},
-        {{600, 400}, 250125, {600, 400}},
-        {{100000, 1}, 250125, {100000, 1}},
-        {{300000, 2}, 250125, {193697, 1}},
+        {{5600, 5600}, 250125, any, {500, 500}},
+        {{8000, 6000}, 250125, any, {577, 433}},
+        {{1080, 8000}, 250125, any, {183, 1361}},
+        {{600, 400}, 250125, any, {600, 400}},
+        {{100000, 1}, 250125, any, {100000, 1}},
+        {{300000, 2}, 250125, any, {193697, 1}},
+        // The longest side as well: a row or a column has few pixels but is held to it, at least
+        // a pixel across; whichever bound is smaller counts.
+        {{60000, 1}, 1242LL * 2208, 2208, {2208, 1}},
+        {{1, 60000}, 1242LL * 2208, 2208, {1, 2208}},
+        {{100000, 2}, 250125, 1242, {1242, 1}},
+        {{60000, 300}, 250125, 1242, {1242, 6}},
+        {{5600, 5600}, 1242LL * 2208, 2208, {1656, 1656}},
+        {{5600, 5600}, 400 * 400, 1242, {400, 400}},
+        {{3000, 1000}, 10000000, 1242, {1242, 414}},
+        {{1000, 3000}, 10000000, 1242, {414, 1242}},
+        {{2208, 1}, 1242LL * 2208, 2208, {2208, 1}},
+        {{100, 100}, 400 * 400, 1242, {100, 100}},
     };
     for (const FittedCase &c : fitted) {
-        EXPECT_EQ(ImageDecoder::fitted(c.shown, c.pixels), c.fitted) << sizeText(c.shown);
+        SCOPED_TRACE(sizeText(c.shown) + " in " + std::to_string(c.pixels) + ", " + std::to_string(c.longestSide));
+        EXPECT_EQ(ImageDecoder::fitted(c.shown, c.pixels, c.longestSide), c.fitted);
+        ImageDecoder::Header header;
+        header.stored = header.shown = c.shown;
+        EXPECT_EQ(header.partFor(ImageDecoder::whole(c.pixels, c.longestSide)).size, c.fitted);
     }
 }
 

@@ -8,12 +8,14 @@
 #include "platform/ui/Window.h"
 #include "WaitLimit.h"
 #include "AlbumFiles.h"
+#include "Pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -123,6 +125,40 @@ TEST_F(PhotoPicking, albumPhotosArriveOnceInPickedOrderWithDistinctNames) {
     EXPECT_EQ(names.size(), 3);
     EXPECT_TRUE(ui::waitUntil([&] { return nothingPresented() && !picker; }, 5000));
     EXPECT_EQ(delegate_.calls.size(), 1);
+}
+
+// A picture of any shape from the album reaches the chat as a JPEG of at most a screen: its
+// pixels those of the largest screen, its longer side that screen's longer one, a pixel across.
+TEST_F(PhotoPicking, albumPhotosOfEveryShapeArriveAtMostAScreensSize) {
+    struct ShapeCase {
+        QSize shape;
+        QSize sent;
+    };
+    const ShapeCase cases[] = {
+        {{60000, 1}, {2208, 1}},
+        {{1, 60000}, {1, 2208}},
+        {{5600, 5600}, {1656, 1656}},
+        {{100, 100}, {100, 100}},
+    };
+    for (const ShapeCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.shape.width()) + "x" + std::to_string(c.shape.height()));
+        const QString file = ui::albumFile(ui::rgbPng(c.shape, false),
+                                           QStringLiteral("shape-%1x%2.png").arg(c.shape.width()).arg(c.shape.height()));
+        PhotoAlbum::setSource(ui::choosing(QStringList{file}));
+        delegate_.calls.clear();
+        present(QX_PhotoViewController::Album, 1);
+        ASSERT_TRUE(ui::waitUntil([&] { return !delegate_.calls.isEmpty(); }, 20000));
+        ASSERT_EQ(delegate_.calls.first().size(), 1);
+        const QByteArray sent = delegate_.calls.first().first().imgData;
+        QBuffer buffer;
+        buffer.setData(sent);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+        EXPECT_EQ(reader.size(), c.sent);
+        EXPECT_EQ(decoded(sent).size(), c.sent);
+        ASSERT_TRUE(ui::waitUntil([&] { return nothingPresented(); }, 5000));
+    }
 }
 
 TEST_F(PhotoPicking, cancellingTheAlbumCallsNothingAndCloses) {
