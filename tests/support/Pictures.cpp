@@ -1,9 +1,13 @@
 #include "Pictures.h"
 
+#include "platform/ui/ImageDecoder.h"
+
 #include <QImageWriter>
+#include <QSemaphore>
 #include <QtEndian>
 
 #include <array>
+#include <utility>
 #include <cstring>
 
 namespace {
@@ -177,6 +181,27 @@ QByteArray claimingSize(QByteArray picture, QSize size) {
         }
     }
     return picture;
+}
+
+DecodingThreadsHeld::DecodingThreadsHeld() : release_(std::make_shared<QSemaphore>()) {
+    auto busy = std::make_shared<QSemaphore>();
+    for (int i = 0; i < 2; ++i) {
+        ImageDecoder::decodeInBackground(
+            [busy, held = release_] {
+                busy->release();
+                held->acquire();
+                return QImage();
+            },
+            nullptr, {});
+    }
+    busy->acquire(2);
+}
+
+DecodingThreadsHeld::~DecodingThreadsHeld() { release(); }
+
+void DecodingThreadsHeld::release() {
+    if (std::exchange(released_, true)) return;
+    release_->release(2);
 }
 
 }  // namespace ui

@@ -6,6 +6,10 @@
 #include <QImage>
 #include <QSize>
 
+#include <memory>
+
+class QSemaphore;
+
 namespace ui {
 
 // A PNG picture of one colour, as a server or a sender hands one over.
@@ -39,5 +43,20 @@ inline QByteArray pngOf(QSize size, const QColor &colour) {
 // `jpeg` with an EXIF block saying how it turns upright (1 to 8, as a camera writes it: 6 is a
 // photo taken with the phone held upright, stored turned a quarter to the left).
 [[nodiscard]] QByteArray withOrientation(const QByteArray &jpeg, int orientation);
+
+// Both of the decoder's threads held busy until release() (or the end of the holder): what is
+// asked meanwhile waits its turn in the queue.
+class DecodingThreadsHeld {
+public:
+    DecodingThreadsHeld();
+    ~DecodingThreadsHeld();
+    DecodingThreadsHeld(const DecodingThreadsHeld &) = delete;
+    DecodingThreadsHeld &operator=(const DecodingThreadsHeld &) = delete;
+    void release();
+
+private:
+    std::shared_ptr<QSemaphore> release_;
+    bool released_ = false;
+};
 
 }  // namespace ui

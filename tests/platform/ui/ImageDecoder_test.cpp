@@ -320,18 +320,7 @@ TEST(ImageDecoderTest, PhotosAreTurnedUprightAndCutFromTheirUprightMiddle) {
 // A decode waits its turn behind the two threads; once the one who asked for it is gone (the row
 // scrolled away, the screen closed) it is not started at all.
 TEST(ImageDecoderTest, ADecodeWhoseAskerIsGoneIsNotStarted) {
-    auto busy = std::make_shared<QSemaphore>();
-    auto release = std::make_shared<QSemaphore>();
-    for (int i = 0; i < 2; ++i) {
-        ImageDecoder::decodeInBackground(
-            [busy, release] {
-                busy->release();
-                release->acquire();
-                return QImage();
-            },
-            nullptr, {});
-    }
-    busy->acquire(2);
+    ui::DecodingThreadsHeld held;
     auto started = std::make_shared<QAtomicInt>(0);
     auto shown = std::make_shared<int>(0);
     auto gone = std::make_unique<QObject>();
@@ -346,7 +335,7 @@ TEST(ImageDecoderTest, ADecodeWhoseAskerIsGoneIsNotStarted) {
     }
     EXPECT_EQ(ImageDecoder::activity().waiting, 2);
     gone.reset();
-    release->release(2);
+    held.release();
     ImageDecoder::waitForDecodes();
     ui::processEvents();
     EXPECT_EQ(started->loadAcquire(), 1);

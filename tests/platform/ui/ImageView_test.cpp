@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
-#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -404,24 +403,12 @@ TEST_F(ImageViewTest, APictureRefusedForWhatItIsIsFetchedOnceAndAServerFailureAg
 TEST_F(ImageViewTest, ADiskCopyIsNotDecodedOnceItsViewsAreGone) {
     EXPECT_EQ(loadAndWait("red.png").size(), QSize(8, 6));
     loader.clearMemory();
-    // Both decoding threads held busy.
-    auto busy = std::make_shared<QSemaphore>();
-    auto release = std::make_shared<QSemaphore>();
-    for (int i = 0; i < 2; ++i) {
-        ImageDecoder::decodeInBackground(
-            [busy, release] {
-                busy->release();
-                release->acquire();
-                return QImage();
-            },
-            nullptr, {});
-    }
-    busy->acquire(2);
+    ui::DecodingThreadsHeld held;
     auto row = std::make_unique<ImageView>();
     row->setImageWithURL(url("red.png"), bluePlaceholder());
     ASSERT_TRUE(ui::waitFor([] { return ImageDecoder::activity().waiting == 1; }));
     row.reset();
-    release->release(2);
+    held.release();
     ImageDecoder::waitForDecodes();
     ui::processEvents();
     EXPECT_EQ(loader.memoryCount(), 0);
