@@ -1,5 +1,6 @@
 #include "platform/im/xmpp/XmppArchiveQuery.h"
 
+#include "platform/foundation/ServerClock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/im/xmpp/XmppSession.h"
 
@@ -61,8 +62,13 @@ void XmppArchiveQuery::begin(const QString &edge, const QString &from, qint64 be
 }
 
 qint64 XmppArchiveQuery::bounded(qint64 stamp) const {
-    if (beforeStamp_ <= 0) return stamp;
-    return stamp > 0 ? qMin(stamp, beforeStamp_) : beforeStamp_;
+    if (stamp <= 0) return beforeStamp_ > 0 ? beforeStamp_ : stamp;
+    if (beforeStamp_ > 0) stamp = qMin(stamp, beforeStamp_);
+    // The archive gave the page as it stood when the ask reached it: everything the page holds
+    // came before what this phone keeps after the ask, its own sending too. An archive's stamp in
+    // whole seconds is read as that second's end, which may be later than such a message.
+    if (askedMs_ > 0) stamp = qMin(stamp, askedMs_ - 1);
+    return stamp;
 }
 
 void XmppArchiveQuery::askAgainNow() {
@@ -91,6 +97,7 @@ void XmppArchiveQuery::send() {
     const quint64 ask = ++asks_;
     heard_ = 0;
     firstStamp_ = 0;
+    askedMs_ = ServerClock::isKnown() ? ServerClock::nowMs() : 0;
     // A device's first look takes the newest page; later reads go on from the position.
     const XmlElement iq = from_.isEmpty() ? query(to_, queryId_, QStringLiteral("before"), QString())
                                           : query(to_, queryId_, edge_, from_);

@@ -46,7 +46,8 @@ public:
     // `beforeStamp`: the servers' time of that message as it was read (0 when unknown).
     void askBefore(const QString &before, qint64 beforeStamp, Done done);
     // A stamp of a result of the page asked for, bounded by where the page lies: nothing of the page
-    // before a message is later than that message (a stamp the servers' now cut short may seem so).
+    // before a message is later than that message (a stamp the servers' now cut short may seem so),
+    // and nothing of the page is as late as the servers' time when it was asked (once learnt).
     [[nodiscard]] qint64 bounded(qint64 stamp) const;
     // The page still asked for (also one waiting to be asked again) is asked again now, the wait
     // before a further ask starting anew: a stream came back, on which an answer to an ask before
@@ -84,6 +85,7 @@ private:
     qint64 heard_ = 0;  // the results the latest ask brought
     qint64 firstStamp_ = 0;  // the stamp of its first
     qint64 beforeStamp_ = 0;  // the stamp of what the page asked for ends before
+    qint64 askedMs_ = 0;      // the servers' time of the latest ask, 0 while unknown
     QTimer timeout_;
     QTimer retry_;
 };

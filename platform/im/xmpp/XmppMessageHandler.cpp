@@ -168,8 +168,9 @@ bool XmppMessageHandler::handle(const XmlElement &stanza) {
             const XmlElement *forwarded = result->child(QStringLiteral("forwarded"), kXmppNsForward);
             const qint64 stamp = forwarded ? delayStamp(*forwarded) : 0;
             if (queryId == archive_.queryId()) {
-                const qint64 place = archive_.heard(stamp);
-                handleArchiveResult(*result, stamp, false, pageOrder_ + place);
+                const qint64 bounded = archive_.bounded(stamp);
+                const qint64 place = archive_.heard(bounded);
+                handleArchiveResult(*result, bounded, false, pageOrder_ + place);
             } else if (queryId == lookBack_.query().queryId()) {
                 lookBack_.query().heard(stamp);
                 handleArchiveResult(*result, lookBack_.query().bounded(stamp), true, 0);

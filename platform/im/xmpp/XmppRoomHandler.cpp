@@ -324,10 +324,10 @@ bool XmppRoomHandler::handleMessage(const XmlElement &message) {
         // archive (none for the page before a first look).
         const XmlElement *forwarded = result->child(QStringLiteral("forwarded"), QStringLiteral("urn:xmpp:forward:0"));
         const qint64 heardStamp = forwarded ? XmppMessageHandler::delayStamp(*forwarded) : 0;
-        const qint64 heard = reading ? (*read)->heard(heardStamp) : lookingAt->heard(heardStamp);
-        const qint64 place = reading ? heard + (room != rooms_.constEnd() ? room->pageOrder : 0) : 0;
         // What the page before a first look brings stands before that look's first message.
-        const qint64 stamp = reading ? heardStamp : lookingAt->bounded(heardStamp);
+        const qint64 stamp = reading ? (*read)->bounded(heardStamp) : lookingAt->bounded(heardStamp);
+        const qint64 heard = reading ? (*read)->heard(stamp) : lookingAt->heard(heardStamp);
+        const qint64 place = reading ? heard + (room != rooms_.constEnd() ? room->pageOrder : 0) : 0;
         const XmlElement *inner = forwarded ? forwarded->child(QStringLiteral("message")) : nullptr;
         if (!inner) return true;
         // The archive of a non-anonymous room keeps the real address the room saw.

@@ -264,4 +264,44 @@ INSTANTIATE_TEST_SUITE_P(Roads, XmppArchiveOrder,
                                            OrderRoad{"CircleAfterItsLiveStream", true, OrderFirstPass::LiveRoom}),
                          [](const ::testing::TestParamInfo<OrderRoad> &info) { return std::string(info.param.name); });
 
+// A message taken in while a read of the archive is under way, and the user's reply to it sent
+// before the read's page came: the page brings the message again, stamped with the current second
+// of the servers' clock (read as its end), and the message still stands before the reply.
+class XmppArchiveOrderBeforeAReply : public XmppArchiveOrder {};
+
+TEST_P(XmppArchiveOrderBeforeAReply, AMessageTheReadBringsAgainStaysBeforeTheReplySentBeforeItsPage) {
+    startSession(true, kOrderServerNow);
+    ASSERT_FALSE(HasFatalFailure());
+    if (!circle()) answerPing();
+    const XmlElement query = archiveQuery();
+    ASSERT_FALSE(query.name().isEmpty()) << "no archive query";
+    const QString queryId = query.child(QStringLiteral("query"), QStringLiteral("urn:xmpp:mam:2"))->attr(QStringLiteral("queryid"));
+    // Q1 comes live, in the servers' current second.
+    receive(circle() ? live(1)
+                     : QStringLiteral("<message type='chat' from='100025@im.example/phone' to='%1@im.example' id='q1'>"
+                                      "<body>Q1</body><stanza-id xmlns='urn:xmpp:sid:0' by='%1@im.example' id='S1'/></message>")
+                           .arg(kOrderMe));
+    const QString peer = circle() ? kOrderCircle : QStringLiteral("100025");
+    auto reply = EMMessage::create(peer, kOrderMe, peer, EMTextMessageBody{QStringLiteral("R")});
+    if (circle()) reply->chatType = EMChatTypeGroupChat;
+    client_->chatManager()->sendMessage(reply, nullptr, nullptr);
+    ui::spin();
+    EXPECT_EQ(shown(), (QStringList{"Q1", "R"}));
+    // The page, asked before both, holds Q1 only.
+    receive(QStringLiteral("<message %1><result xmlns='urn:xmpp:mam:2' queryid='%2' id='S1'>"
+                           "<forwarded xmlns='urn:xmpp:forward:0'><delay xmlns='urn:xmpp:delay' stamp='2026-12-17T08:00:05Z'/>%3"
+                           "</forwarded></result></message>")
+                .arg(circle() ? QStringLiteral("from='%1'").arg(kOrderRoom) : QString(), queryId, inner(1, circle())));
+    receive(QStringLiteral("<iq type='result' id='%1' %2><fin xmlns='urn:xmpp:mam:2' complete='true'>"
+                           "<set xmlns='http://jabber.org/protocol/rsm'><last>S1</last></set></fin></iq>")
+                .arg(query.attr(QStringLiteral("id")), circle() ? QStringLiteral("from='%1'").arg(kOrderRoom) : QString()));
+    EXPECT_EQ(client_->store()->archivePosition(archive()), QStringLiteral("S1"));
+    EXPECT_EQ(shown(), (QStringList{"Q1", "R"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, XmppArchiveOrderBeforeAReply,
+                         ::testing::Values(OrderRoad{"OneToOne", false, OrderFirstPass::LiveRoom},
+                                           OrderRoad{"Circle", true, OrderFirstPass::LiveRoom}),
+                         [](const ::testing::TestParamInfo<OrderRoad> &info) { return std::string(info.param.name); });
+
 }  // namespace
