@@ -13,6 +13,7 @@
 #include "tools/devserver/messaging/MessagingComponent.h"
 #include "tests/support/TcpRelay.h"
 #include "tests/support/Ui.h"
+#include "tests/support/WaitLimit.h"
 #include "tests/xmppsupport/XmppSessions.h"
 #include "tools/prosody/ProsodyServer.h"
 
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -328,8 +330,16 @@ protected:
     MessagingComponent &component() {
         if (!component_) {
             component_ = std::make_unique<MessagingComponent>(componentSettingsOf(*server_));
+            // The server lets go of the last case's component stream in its own time, and refuses
+            // another of the same name until then (a conflict): connect again until it takes it.
             QString error;
-            EXPECT_TRUE(component_->connectToServer(&error)) << qPrintable(error);
+            QElapsedTimer since;
+            since.start();
+            bool connected = false;
+            while (!(connected = component_->connectToServer(&error)) && since.elapsed() < ui::scaledMs(5000)) {
+                QThread::msleep(100);
+            }
+            EXPECT_TRUE(connected) << qPrintable(error);
         }
         return *component_;
     }
